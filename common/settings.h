@@ -1,0 +1,59 @@
+// PAKSIFT.CFG: colours, screen size, directories, archiver names, preset search
+// strings, beep level and two switches. Read by both programs, written by pakconf.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ColorTable slots.
+enum ColorSlot : int {
+  MainFill = 0, MainLastLine, MainMenuText, MainHelpText, MainSelectChar, MainNonselectable,
+  MainSelectBar, StatusBorder, StatusText, Shadow, SettingsBorder, SettingsTitle, SettingsText,
+  PulldownBorder, PulldownMenuText, PulldownSelectChar, PulldownNonselectable, PulldownSelectBar,
+  MiscInputBorder, MiscInputText, ArcnameBorder, ArcnameText, InputFileBorder, InputFileSelectBar,
+  StringInputBorder, StringInputText, StringInputSelectBar, OutputFileBorder, OutputFileText,
+  OutputFileSelectBar, SelectionBorder, SelectionText, SelectionBar, ViewingTitle, ViewingBorder,
+  ViewingText, VerifyBorder, VerifyText, SelectionTitle, MsgHelpBorder, MsgHelpText, ErrorBorder,
+  ErrorText, InputFileText,
+  ColorSlotCount
+};
+
+using ColorTable = std::array<std::int16_t, ColorSlotCount>;
+
+struct ProgramSettings {
+  ColorTable colors{};
+  std::string inputDirectory;    // at most 79 characters
+  std::string outputDirectory;   // at most 79 characters
+  std::string archiverName;      // at most 15 characters
+  std::string unarchiverName;    // at most 15 characters
+  std::array<std::string, 10> searchStringList;  // entry 0 is the empty line; at most 49
+  std::int16_t searchStringCount = 1;
+  std::int16_t beepLevel = 1;
+  std::int16_t screenLastRow = 24;
+  std::int16_t caseInsensitive = 1;
+  std::int16_t swapOnShell = 0;
+};
+
+extern ProgramSettings programSettings;
+
+// The attribute of a ColorTable slot (low byte).
+std::uint8_t colorOf(ColorSlot slot);
+
+// PAKSIFT.CFG in the directory of the running executable.
+std::string settingsPath();
+// Fill programSettings from the file, or with the defaults when it does not exist.
+void loadSettings();
+// Write programSettings to the file; reports the outcome through the error box or the
+// message pop-up. Returns true when the file was written whole.
+bool saveSettings();
+void setStandardColors();
+// The built-in defaults (what loadSettings gives without a file).
+void setDefaultSettings();
+
+// File format, for loadSettings/saveSettings and tests.
+constexpr std::int16_t settingsFormatVersion = 30;
+std::string encodeSettings(const ProgramSettings& settings);
+// Decodes a file image as the loader reads it: a file that ends early leaves the
+// remaining texts empty and gives -1 for each remaining word.
+ProgramSettings decodeSettings(std::string_view bytes);

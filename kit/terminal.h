@@ -1,0 +1,89 @@
+// The one seam to the outside: the curses terminal for people, the scripted terminal
+// for tests.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "kit/video.h"
+
+namespace kit {
+
+struct MouseEvent {
+  int row = 0, col = 0;
+  // Buttons held after the event: bit 0 left, bit 1 right, bit 2 middle.
+  int buttons = 0;
+  // The event is a press (as opposed to movement or release).
+  bool press = false;
+};
+
+struct InputEvent {
+  enum class Kind { Key, Mouse } kind = Kind::Key;
+  std::uint16_t key = 0;  // DOS key code for Kind::Key
+  MouseEvent mouse;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Height of the terminal in rows.
+  virtual int rows() = 0;
+  // Show cells [row * 80 + col]; `changed` lists, per row, whether any cell changed.
+  virtual void draw(std::span<const Cell> cells, int rows, std::span<const bool> changedRows) = 0;
+  virtual void moveCursor(int row, int col, bool visible) = 0;
+  // Wait up to timeoutMs (-1: forever) for one input event.
+  virtual std::optional<InputEvent> poll(int timeoutMs) = 0;
+  // The system beep (BEL).
+  virtual void bell() = 0;
+  // Hand the terminal back to the shell and take it again afterwards.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  virtual bool hasMouse() = 0;
+};
+
+// The curses terminal on the process's own terminal. Installs the restore on exit and
+// on fatal signals.
+std::unique_ptr<Terminal> makeCursesTerminal();
+
+// Thrown by the scripted terminal when a test's queued input has run out.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted terminal: no more queued keys") {}
+};
+
+// Test terminal: queued keys and mouse events; the screen is read back through
+// kit::cellAt. Running out of input throws ScriptExhausted.
+class ScriptedTerminal : public Terminal {
+ public:
+  explicit ScriptedTerminal(int rows = 25, bool mouse = false) : rows_(rows), mouse_(mouse) {}
+  void pushKey(std::uint16_t key);
+  void pushKeys(std::initializer_list<std::uint16_t> keys);
+  // Queue printable characters as key codes (character with its scan code).
+  void pushText(std::string_view text);
+  void pushMouse(MouseEvent event);
+  std::size_t pending() const { return queue_.size(); }
+  int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
+  int draws() const { return draws_; }
+
+  int rows() override { return rows_; }
+  void draw(std::span<const Cell>, int, std::span<const bool>) override { ++draws_; }
+  void moveCursor(int, int, bool) override {}
+  std::optional<InputEvent> poll(int timeoutMs) override;
+  void bell() override { ++bells_; }
+  void suspend() override { ++suspends_; }
+  void resume() override {}
+  bool hasMouse() override { return mouse_; }
+
+ private:
+  int rows_;
+  bool mouse_;
+  std::deque<InputEvent> queue_;
+  int bells_ = 0, suspends_ = 0, draws_ = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,18 @@
+#include "paksift/frame/program_state.h"
+
+std::uint16_t bypassUnpack = 0;
+std::uint16_t packetChanged = 0;
+std::string inputPacket;
+std::string workDirPrefix;
+std::string programPath;
+
+std::string packetDirectory() { return bypassUnpack ? workDirPrefix : std::string("./scanwork/"); }
+
+void resetProgramState() {
+  bypassUnpack = 0;
+  batchMode = 0;
+  packetChanged = 0;
+  inputPacket.clear();
+  workDirPrefix.clear();
+  programPath.clear();
+}

@@ -1,0 +1,23 @@
+// Program-wide flags and paths set by the command line and read across the program.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/popup.h"  // batchMode
+
+// The packet is already unpacked (/b): it is neither unpacked nor re-packed.
+extern std::uint16_t bypassUnpack;
+// An output wrote into the unpacked packet; it must be packed again.
+extern std::uint16_t packetChanged;
+// File name of the input packet (a QWK or REP file, or "MESSAGES.DAT" under /b).
+extern std::string inputPacket;
+// Directory given with /b, ending in '/'; empty means the current directory.
+extern std::string workDirPrefix;
+// The path the program was started by (argument zero).
+extern std::string programPath;
+
+// The packet directory: "./scanwork/", or workDirPrefix under /b.
+std::string packetDirectory();
+
+// Puts the flags and paths back to their start values (tests).
+void resetProgramState();

@@ -1,0 +1,34 @@
+// Conference numbers and names of the loaded packet, and the packet's identity.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int maxConferences = 2001;
+
+struct ConferenceTable {
+  std::int16_t highestIndex = 0;       // index of the last entry
+  std::vector<std::int16_t> numbers;   // maxConferences + 1 slots; -1 after the last entry
+  std::vector<std::string> names;      // maxConferences + 1 slots; names kept whole
+  std::string boardName;
+  std::string packetId;
+};
+
+extern ConferenceTable conferenceTable;
+
+// Allocate the storage for maxConferences entries (start-up). False when it fails.
+bool allocateConferenceTable();
+void freeConferenceTable();
+
+// Load CONTROL.DAT from a directory prefix ending in '/' (or "./"); in REP mode
+// (searchSettings.packetKind 2) find the reply file there.
+void loadConferences(std::string_view dirPrefix);
+// The name of the first entry with this number, or "--?--".
+std::string_view conferenceName(int number);
+bool isConferenceNameUsed(std::string_view name);
+// Append an entry numbered one above the last listed entry; returns the number, or -1
+// when the table is full.
+int addConference(std::string_view name);
+// Names of entries 0..highestIndex, for pick lists.
+std::vector<std::string> conferenceNames();

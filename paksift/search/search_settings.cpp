@@ -1,0 +1,5 @@
+#include "paksift/search/search_settings.h"
+
+SearchSettings searchSettings;
+
+void resetSearchSettings() { searchSettings = SearchSettings{}; }

@@ -1,0 +1,22 @@
+// Child programs, run with an argument vector (never a shell command line).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Where a configured program name is found: as given (in the current directory or on
+// PATH); then lower-cased with a .EXE/.COM/.BAT ending dropped; then in the directory
+// of the running executable. Empty when not found.
+std::string resolveProgram(std::string_view name);
+
+// Run a program and wait for it. Returns its exit code, or -1 when it cannot be
+// started. With silenceStdout, its standard output goes to /dev/null (standard error
+// stays).
+int runChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout);
+
+// The command interpreter: COMSPEC if set, else SHELL, else /bin/sh.
+std::string commandInterpreter();
+
+}  // namespace platform
