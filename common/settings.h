@@ -44,9 +44,12 @@ std::uint8_t colorOf(ColorSlot slot);
 std::string settingsPath();
 // Fill programSettings from the file, or with the defaults when it does not exist.
 void loadSettings();
-// Write programSettings to the file; reports the outcome through the error box or the
-// message pop-up. Returns true when the file was written whole.
+// Write programSettings to the file (through a temporary file renamed over it, so a
+// failed write leaves the old file as it was). On success shows the message pop-up
+// "PAKSIFT.CFG Successfully Written." and returns true; on failure shows nothing and
+// returns false: the caller reports settingsCreateError in its error box.
 bool saveSettings();
+inline constexpr std::string_view settingsCreateError = "Couldn't create PAKSIFT.CFG!";
 void setStandardColors();
 // The built-in defaults (what loadSettings gives without a file).
 void setDefaultSettings();
@@ -57,3 +60,12 @@ std::string encodeSettings(const ProgramSettings& settings);
 // Decodes a file image as the loader reads it: a file that ends early leaves the
 // remaining texts empty and gives -1 for each remaining word.
 ProgramSettings decodeSettings(std::string_view bytes);
+// loadSettings and saveSettings on a given path. loadSettingsFrom returns false when
+// there was no file to read (programSettings then holds the defaults).
+bool loadSettingsFrom(const std::string& path);
+bool writeSettingsFile(const std::string& path, const ProgramSettings& settings);
+
+// Longest texts the record keeps (the rest of a longer line is dropped on loading).
+constexpr std::size_t maxDirectoryLength = 79;
+constexpr std::size_t maxProgramNameLength = 15;
+constexpr std::size_t maxPresetLength = 49;

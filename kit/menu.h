@@ -56,4 +56,7 @@ int runMenu(Menu& menu);
 void redrawMenuItem(Menu& menu, int tag);
 MenuItem* findMenuItem(Menu& menu, int tag);
 
+// Forgets every running menu (tests start clean).
+void resetMenus();
+
 }  // namespace kit

@@ -2,6 +2,7 @@
 // for tests.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -44,11 +45,22 @@ class Terminal {
   virtual void suspend() = 0;
   virtual void resume() = 0;
   virtual bool hasMouse() = 0;
+  // Throw away input typed ahead. A scripted terminal keeps its queue: what a test
+  // queued is input still to come, not input typed ahead.
+  virtual void discardInput() {}
+  // The screen may have been changed behind the terminal's back: draw every cell next.
+  virtual void invalidate() {}
+  // Turn the terminal's mouse reporting on or off (off leaves text selection to the
+  // terminal).
+  virtual void enableMouse(bool) {}
 };
 
 // The curses terminal on the process's own terminal. Installs the restore on exit and
 // on fatal signals.
 std::unique_ptr<Terminal> makeCursesTerminal();
+// The curses terminal on given streams (benchmarks: output to /dev/null or a pipe).
+// termType null: $TERM. Installs no exit or signal handlers.
+std::unique_ptr<Terminal> makeCursesTerminal(std::FILE* in, std::FILE* out, const char* termType);
 
 // Thrown by the scripted terminal when a test's queued input has run out.
 struct ScriptExhausted : std::runtime_error {

@@ -19,4 +19,15 @@ int runChild(std::string_view program, const std::vector<std::string>& args, boo
 // The command interpreter: COMSPEC if set, else SHELL, else /bin/sh.
 std::string commandInterpreter();
 
+// Like runChild, but also tells why a program could not be started: startError is the
+// system's error number (ENOENT when the name does not resolve), 0 when it ran.
+struct ChildRun {
+  int exitCode = -1;
+  int startError = 0;
+};
+ChildRun startChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout);
+
+// An executable file of that name in one of the PATH directories; empty when none.
+std::string searchPath(const std::string& name);
+
 }  // namespace platform

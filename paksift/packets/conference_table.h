@@ -1,6 +1,7 @@
 // Conference numbers and names of the loaded packet, and the packet's identity.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ extern ConferenceTable conferenceTable;
 // Allocate the storage for maxConferences entries (start-up). False when it fails.
 bool allocateConferenceTable();
 void freeConferenceTable();
+// Start values: no packet loaded, highestIndex 0, storage allocated (tests).
+void resetConferenceTable();
+// One line of CONTROL.DAT as stored, its line end included; false at the end of the file.
+bool readControlLine(std::FILE* file, std::string& line);
 
 // Load CONTROL.DAT from a directory prefix ending in '/' (or "./"); in REP mode
 // (searchSettings.packetKind 2) find the reply file there.

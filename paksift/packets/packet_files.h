@@ -71,6 +71,16 @@ PacketStream openPacketStream(const std::string& path);
 // gives an empty text. False when no whole header can be read there.
 bool readMessageAt(PacketStream& stream, std::uint32_t headerIndex, MessageHeader& header,
                    std::string& text);
+// A sequential read of a message file from block 1.
+struct MessageCursor {
+  std::uint32_t next = 1;      // block index of the next header
+  bool tooLarge = false;       // the read stopped at a header beyond maxBlockIndex
+};
+// Read the next message of a sequential read. False at the end: no whole header, a block
+// count below 1 (no message there), or a header beyond maxBlockIndex (tooLarge is set).
+// A text cut short by the end of the file holds what the file holds.
+bool readNextMessage(PacketStream& stream, MessageCursor& cursor, std::uint32_t& headerIndex,
+                     MessageHeader& header, std::string& text);
 // Write a header block back in place. False when the write failed.
 bool writeHeaderAt(PacketStream& stream, std::uint32_t headerIndex, const MessageHeader& header);
 

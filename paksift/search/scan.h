@@ -1,4 +1,18 @@
 // "Go!": scan the unpacked packet and hand the matches to the chosen output.
 #pragma once
+#include <cstdint>
+#include <string>
+
+struct MatchList;
 
 void scanPacket();
+
+// How the reading of the message file ended.
+enum class ScanEnd { FileEnd, CapacityReached, TooLarge, Unreadable };
+
+// Read every message of the message file at `path` forward from block 1 and record the
+// ones the current SearchSettings match into `matches` (display lines too when
+// `keepLines`), up to matches.capacity when it is not 0. Shows no message itself.
+// `lastIndex` receives the header block index at which the read stopped.
+ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines,
+                       std::uint32_t* lastIndex = nullptr);

@@ -1,0 +1,107 @@
+// Scan throughput over a large random MESSAGES.DAT.
+//   bench_scan_throughput --generate DIR [MESSAGES]   write the packet once
+//   PAKSIFT_BENCH_DIR=DIR bench_scan_throughput       time the scans over it
+// Without PAKSIFT_BENCH_DIR a small packet is generated in a temporary directory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "paksift/search/match_engine.h"
+#include "paksift/search/match_list.h"
+#include "paksift/search/scan.h"
+#include "paksift/search/search_settings.h"
+#include "support/packet_builder.h"
+
+namespace {
+
+// The word the generator puts into about one message in a hundred.
+constexpr const char* presentWord = "Kilroy";
+// A word that occurs nowhere: every byte is searched.
+constexpr const char* absentWord = "qzxjvkw";
+
+std::string packetDir;
+
+packet::RandomOptions options(std::size_t messages) {
+  packet::RandomOptions o;
+  o.seed = 42;
+  o.messages = messages;
+  o.needle = presentWord;
+  o.needlePercent = 1;
+  return o;
+}
+
+void setUp() {
+  if (const char* dir = std::getenv("PAKSIFT_BENCH_DIR")) {
+    packetDir = std::string(dir) + "/";
+    return;
+  }
+  packetDir = (std::filesystem::temp_directory_path() / "paksift-bench-small/").string();
+  std::filesystem::create_directories(packetDir);
+  if (!std::filesystem::exists(packetDir + "MESSAGES.DAT")) packet::writeRandomPacket(packetDir, options(20000));
+}
+
+struct Search {
+  const char* s1;
+  const char* s2;
+  int f1, f2, mode, logic, ci;
+};
+
+void scan(benchmark::State& state, Search s) {
+  resetSearchSettings();
+  searchSettings.searchString1 = s.s1;
+  searchSettings.searchString2 = s.s2;
+  searchSettings.searchField1 = static_cast<std::int16_t>(s.f1);
+  searchSettings.searchField2 = static_cast<std::int16_t>(s.f2);
+  searchSettings.negationMode = static_cast<std::int16_t>(s.mode);
+  searchSettings.logic = static_cast<std::int16_t>(s.logic);
+  searchSettings.caseInsensitive = static_cast<std::int16_t>(s.ci);
+  const std::string path = packetDir + "MESSAGES.DAT";
+  const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  std::size_t found = 0;
+  for (auto _ : state) {
+    MatchList list;
+    collectMatches(path, list, false);
+    found = list.blocks.size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+  state.counters["matches"] = static_cast<double>(found);
+}
+
+const Search absentSensitive{absentWord, "", FieldEntireMessage, 0, 0, 0, 0};
+const Search absentInsensitive{absentWord, "", FieldEntireMessage, 0, 0, 0, 1};
+const Search presentSensitive{presentWord, "", FieldMessageBody, 0, 0, 0, 0};
+const Search presentInsensitive{"kilroy", "", FieldMessageBody, 0, 0, 0, 1};
+const Search multipleAnd{"kilroy", "!qzxjvkw", FieldMessageBody, FieldEntireMessage, 3, 1, 1};
+const Search multipleOr{absentWord, "zqxjv", FieldEntireMessage, FieldMessageBody, 2, 0, 1};
+const Search fromField{"smith", "", FieldFrom, 0, 0, 0, 1};
+
+}  // namespace
+
+BENCHMARK_CAPTURE(scan, absent_case_sensitive, absentSensitive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, absent_case_insensitive, absentInsensitive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, present_case_sensitive, presentSensitive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, present_case_insensitive, presentInsensitive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, multiple_and, multipleAnd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, multiple_or_absent, multipleOr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scan, from_field, fromField)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--generate") {
+    std::string dir = std::string(argv[2]) + "/";
+    std::filesystem::create_directories(dir);
+    std::size_t messages = argc >= 4 ? std::stoul(argv[3]) : 150000;
+    packet::RandomResult r = packet::writeRandomPacket(dir, options(messages));
+    std::printf("%zu messages, %llu bytes, %zu with \"%s\"\n", r.messages,
+                static_cast<unsigned long long>(r.bytes), r.needleMessages, presentWord);
+    return 0;
+  }
+  setUp();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

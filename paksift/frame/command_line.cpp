@@ -1,0 +1,79 @@
+#include "paksift/frame/command_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "common/settings.h"
+#include "paksift/frame/banner.h"
+#include "paksift/frame/program_state.h"
+
+CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
+  CommandLineResult result;
+  for (std::string_view arg : args) {
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
+      result.showUsage = true;
+      return result;
+    }
+    const char option = arg.size() > 1 ? arg[1] : '\0';
+    const bool hasValue = arg.size() > 2 && arg[2] == '=';
+    const std::string_view value = hasValue ? arg.substr(3) : std::string_view{};
+    switch (option) {
+      case '5':
+        programSettings.screenLastRow = 49;
+        break;
+      case '4':
+        programSettings.screenLastRow = 42;
+        break;
+      case 'm':
+      case 'M':
+        result.forceMonochrome = true;
+        break;
+      case 'b':
+      case 'B':
+        bypassUnpack = 1;
+        inputPacket = "MESSAGES.DAT";
+        if (hasValue) {
+          workDirPrefix = value;
+          if (workDirPrefix.empty() || workDirPrefix.back() != '/') workDirPrefix += '/';
+        }
+        result.loadConferences = true;
+        result.conferencesDir = hasValue ? workDirPrefix : std::string("./");
+        break;
+      case 'q':
+      case 'Q':
+        batchMode = 1;
+        if (hasValue && !bypassUnpack) inputPacket = value;
+        break;
+      default:
+        result.showUsage = true;
+        return result;
+    }
+  }
+  return result;
+}
+
+std::string usageText() {
+  std::string text = "\n" + usageBannerLine();
+  text +=
+      " \n"
+      "Usage: PAKSIFT [/5] [/4] [/m] [/b[=<workdir>]] [/q=<filename>] [/?]\n"
+      " \n"
+      "Option :  /5 = Start PAKSIFT in 50-line mode\n"
+      "          /4 = Start PAKSIFT in 43-line mode\n"
+      "          /m = Force PAKSIFT into monochrome mode\n"
+      "          /b = Bypass un-archiving process\n"
+      "               (optionally specify work directory)\n"
+      "          /q = Specify input packet for Qwksets\n"
+      "          /? = Display this help screen\n"
+      " \n";
+  return text;
+}
+
+void showUsage() {
+  // Cursor home and erase display; only a terminal gets it.
+  if (isatty(STDOUT_FILENO)) std::fputs("\x1b[H\x1b[2J", stdout);
+  const std::string text = usageText();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}

@@ -1,0 +1,3 @@
+#include "paksift/frame/startup.h"
+
+int main(int argc, char** argv) { return runPaksift(argc, argv); }

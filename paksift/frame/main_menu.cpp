@@ -1,0 +1,92 @@
+#include "paksift/frame/main_menu.h"
+
+#include <string>
+
+#include "common/settings.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/frame/settings_panel.h"
+#include "paksift/frame/toggles.h"
+#include "paksift/search/scan.h"
+
+namespace {
+
+bool outputMethodOn = true;
+// The bar while runMainMenu runs.
+kit::Menu* mainBar = nullptr;
+
+kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pulldown,
+                      void (*handler)(), std::string help, bool panelBefore) {
+  kit::MenuItem item;
+  item.row = 0;
+  item.col = col;
+  item.text = std::move(text);
+  item.quickKey = quickKey;
+  item.tag = tag;
+  item.opensPulldown = pulldown;
+  if (handler != nullptr) item.handler = handler;
+  item.help = std::move(help);
+  if (panelBefore) item.before = showSettingsPanel;
+  return item;
+}
+
+}  // namespace
+
+kit::Menu buildMainMenu() {
+  kit::Menu menu;
+  menu.top = 0;
+  menu.left = 0;
+  menu.bottom = 1;
+  menu.right = 79;
+  menu.borderStyle = 5;
+  menu.borderAttr = colorOf(MainMenuText);
+  menu.insideAttr = colorOf(MainMenuText);
+  menu.kind = kit::MenuKind::Bar;
+  menu.items = {
+      barItem(2, "Input Packet", 'I', TagInputPacket, true, nullptr,
+              "  Select the Input Packet to Scan", true),
+      barItem(18, "Search Options", 'S', TagSearchOptions, true, nullptr,
+              "  Define the Search Options", true),
+      barItem(35, "Output Method", 'O', TagOutputMethod, true, nullptr,
+              "  Output to Screen, Ascii, Conference, or Printer", true),
+      barItem(52, "Toggles", 'T', TagToggles, true, togglesMenu, "  Toggle PAKSIFT options", true),
+      barItem(63, "QwkSets", 'Q', TagQwkSets, true, nullptr, "  Define Batch PAKSIFT Sets", false),
+      barItem(75, "Go!", 'G', TagGo, false, scanPacket, "  Begin Search", false),
+  };
+  menu.items[0].disabled = bypassUnpack != 0;
+  menu.items[2].disabled = !outputMethodOn;
+  menu.initialTag = TagInputPacket;
+  menu.textAttr = colorOf(MainMenuText);
+  menu.quickAttr = colorOf(MainSelectChar);
+  menu.disabledAttr = colorOf(MainNonselectable);
+  menu.barAttr = colorOf(MainSelectBar);
+  menu.staysOpen = true;
+  menu.helpRow = 1;
+  menu.helpCol = 0;
+  menu.helpAttr = colorOf(MainHelpText);
+  return menu;
+}
+
+void runMainMenu() {
+  kit::Menu menu = buildMainMenu();
+  mainBar = &menu;
+  struct Forget {
+    ~Forget() { mainBar = nullptr; }
+  } forget;
+  kit::runMenu(menu);
+}
+
+void setOutputMethodEnabled(bool enabled) {
+  outputMethodOn = enabled;
+  if (mainBar == nullptr) return;
+  if (kit::MenuItem* item = kit::findMenuItem(*mainBar, TagOutputMethod)) {
+    item->disabled = !enabled;
+    kit::redrawMenuItem(*mainBar, TagOutputMethod);
+  }
+}
+
+bool outputMethodEnabled() { return outputMethodOn; }
+
+void resetMainMenu() {
+  outputMethodOn = true;
+  mainBar = nullptr;
+}

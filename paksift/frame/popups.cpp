@@ -1,0 +1,75 @@
+#include "paksift/frame/popups.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "kit/sound.h"
+#include "kit/video.h"
+#include "kit/window.h"
+
+namespace {
+// Handles of the open status windows, innermost last; 0 for one that could not open,
+// so that turning it off does not close a window that belongs to someone else.
+std::vector<kit::WindowHandle> statusHandles;
+}  // namespace
+
+void resetStatusWindows() { statusHandles.clear(); }
+
+int nastyGram(std::string_view text) {
+  return showPopup(text, "[ NastyGram! ]", colorOf(ErrorBorder), colorOf(ErrorText),
+                   "\t\tNastygram: %s\n");
+}
+
+void statusWindow(int row, int col, std::string_view text, int on) {
+  if (batchMode) {
+    if (on) {
+      std::printf("\t\t%s...\n", std::string(text).c_str());
+      std::fflush(stdout);
+    }
+    return;
+  }
+  if (!on) {
+    if (statusHandles.empty()) {
+      kit::closeWindow();
+      return;
+    }
+    kit::WindowHandle handle = statusHandles.back();
+    statusHandles.pop_back();
+    if (handle != 0 && kit::windowOpen(handle)) kit::closeWindow(handle);
+    return;
+  }
+  const int right = col + static_cast<int>(text.size()) + 12;
+  // The text blinks: the blink bit on top of the status colour.
+  const auto textAttr = static_cast<std::uint8_t>(colorOf(StatusText) | 0x80);
+  kit::WindowHandle handle = kit::openWindow(row, col, row + 4, right, kit::BorderDoubleHorz,
+                                             colorOf(StatusBorder), textAttr);
+  statusHandles.push_back(handle);
+  if (handle == 0) return;
+  kit::addShadow(colorOf(Shadow));
+  kit::writeText(std::string("\n    ").append(text).append("..."));
+  // The caller works without reading keys: show the window now.
+  kit::flush();
+}
+
+void completionBeep() {
+  switch (programSettings.beepLevel) {
+    case 1:
+      kit::bell();
+      break;
+    case 2:
+      for (int i = 0; i < 3; ++i) kit::tone(20000, 8);
+      break;
+    case 3:
+      for (int hz = 500; hz <= 3999; ++hz)
+        for (int i = 0; i < 5; ++i) kit::speakerFrequency(hz);
+      for (int hz = 4000; hz >= 501; --hz)
+        for (int i = 0; i < 5; ++i) kit::speakerFrequency(hz);
+      kit::speakerOff();
+      for (int divisor : {500, 1000, 2000, 500, 1000, 2000, 4000}) kit::tone(divisor, 1);
+      break;
+    default:
+      break;
+  }
+}

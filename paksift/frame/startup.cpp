@@ -1,0 +1,138 @@
+#include "paksift/frame/startup.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "kit/keys.h"
+#include "kit/terminal.h"
+#include "kit/video.h"
+#include "kit/window.h"
+#include "paksift/frame/banner.h"
+#include "paksift/frame/command_line.h"
+#include "paksift/frame/main_menu.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/archiver.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/qwksets/batch_run.h"
+#include "paksift/search/search_settings.h"
+#include "platform/files.h"
+
+namespace {
+
+// The curses terminal for an interactive run; given back however the run ends.
+struct VideoSession {
+  std::unique_ptr<kit::Terminal> terminal;
+  void open() {
+    terminal = kit::makeCursesTerminal();
+    kit::videoInit(*terminal);
+  }
+  ~VideoSession() {
+    if (!terminal) return;
+    kit::videoShutdown();
+    terminal.reset();
+  }
+};
+
+const std::string& bannerText() {
+  static const std::string text = " ClatterMonks PAKSIFT    Scan QWK Packets v" +
+                                  std::string(versionText) + "     " + std::string(makersNotice);
+  return text;
+}
+
+bool allocateTable() {
+  try {
+    return allocateConferenceTable();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// A bottom row the screen can have (25, 43 or 50 lines); anything else means 25.
+void checkScreenLastRow() {
+  const auto row = programSettings.screenLastRow;
+  if (row != 24 && row != 42 && row != 49) programSettings.screenLastRow = 24;
+}
+
+}  // namespace
+
+std::string_view mainBannerText() { return bannerText(); }
+
+void showMainScreen() {
+  const int lastRow = programSettings.screenLastRow;
+  kit::fillRect(0, 0, lastRow, kit::screenCols - 1, 0xB0, colorOf(MainFill));
+  if (kit::openWindow(lastRow, 0, lastRow, kit::screenCols - 1, kit::BorderNone,
+                      colorOf(MainLastLine), colorOf(MainLastLine)) != 0)
+    kit::writeText(bannerText());
+}
+
+void shutdownProgram(bool switchedRows) {
+  if (packetChanged && !bypassUnpack) repackPacket();
+  if (platform::isDirectory(workDirectory)) {
+    statusWindow(12, 45, "Cleaning Work DIR", 1);
+    cleanWorkDir();
+    ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
+    statusWindow(12, 45, "Cleaning Work DIR", 0);
+  }
+  if (!batchMode) kit::closeAllWindows();
+  freeConferenceTable();
+  if (switchedRows) kit::setScreenRows(kit::startRows());
+  if (!batchMode) {
+    kit::showCursor();
+    kit::clearScreen();
+    kit::flush();
+  }
+}
+
+int runPaksift(int argc, char** argv) {
+  programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  searchSettings.newConferenceName = "Paksift1";
+  loadSettings();
+  searchSettings.caseInsensitive = programSettings.caseInsensitive;
+
+  // The command line is read before the terminal is touched: the usage screen and a
+  // batch run write plain standard output and need no terminal at all.
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const CommandLineResult commandLine = parseCommandLine(args);
+  if (commandLine.showUsage) {
+    showUsage();
+    return 98;
+  }
+
+  VideoSession video;
+  if (!batchMode) {
+    video.open();
+    if (commandLine.forceMonochrome) kit::setMonochrome(true);
+  }
+  if (!allocateTable()) {
+    nastyGram("Memory allocation error!");
+    return 9;
+  }
+  if (!batchMode) kit::setHotKey(kit::keys::AltZ, dosShell);
+  if (commandLine.loadConferences) loadConferences(commandLine.conferencesDir);
+
+  if (batchMode) {
+    runBatch();
+    shutdownProgram(false);
+    return 0;
+  }
+
+  checkScreenLastRow();
+  bool switchedRows = false;
+  if (programSettings.screenLastRow + 1 != kit::startRows()) {
+    kit::setScreenRows(programSettings.screenLastRow + 1);  // a refusal is ignored
+    switchedRows = true;
+  }
+  if (kit::mousePresent()) kit::setMouseSupport(true);
+  showMainScreen();
+  kit::hideCursor();
+  runMainMenu();
+  shutdownProgram(switchedRows);
+  return 0;
+}

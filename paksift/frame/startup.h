@@ -1,0 +1,16 @@
+// Start-up, working phase and shutdown of the scanner.
+#pragma once
+#include <string_view>
+
+// The whole run: returns the exit status (98 after the usage screen, 9 when the
+// conference storage cannot be allocated, 0 otherwise). The terminal is given back on
+// every way out.
+int runPaksift(int argc, char** argv);
+
+// The background fill and the banner on the bottom row (the banner window stays open).
+void showMainScreen();
+// The text of the bottom-row banner.
+std::string_view mainBannerText();
+// Pack a changed packet back, remove ./scanwork, close the windows and free the
+// conference table; switchedRows: the start-up changed the number of screen rows.
+void shutdownProgram(bool switchedRows);

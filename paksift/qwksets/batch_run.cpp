@@ -1,0 +1,74 @@
+#include "paksift/qwksets/batch_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "paksift/frame/banner.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/archiver.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/qwksets/qwkset_file.h"
+#include "paksift/search/scan.h"
+#include "paksift/search/search_settings.h"
+#include "platform/files.h"
+
+namespace {
+
+// The packet directory whose CONTROL.DAT (or reply file) the sets search.
+std::string batchPacketPrefix() {
+  if (!bypassUnpack) return workDirPath;
+  return workDirPrefix.empty() ? std::string("./") : workDirPrefix;
+}
+
+// The conference table depends on the packet kind (a reply packet names its reply file
+// through it), so it is loaded with the kind of the set about to run.
+void loadConferencesForKind(std::int16_t kind) {
+  searchSettings.packetKind = kind;
+  loadConferences(batchPacketPrefix());
+}
+
+}  // namespace
+
+void runBatch() {
+  std::printf("\n%s", usageBannerLine().c_str());
+  std::printf("\n\nProcessing Qwksets on file: %s\n", inputPacket.c_str());
+  std::fflush(stdout);
+  if (inputPacket.empty()) {
+    nastyGram("You must define an input packet!");
+    return;
+  }
+  const std::string setPath = qwkSetPath();
+  if (!platform::pathExists(setPath)) {
+    nastyGram("There are no QwkSets defined!");
+    return;
+  }
+  auto sets = readQwkSets(setPath);
+  if (!sets) {
+    nastyGram("Unable to read PAKSIFT.SET!");
+    return;
+  }
+  // Under /b the start-up loaded the table as a message packet.
+  std::int16_t loadedKind = PacketQwk;
+  if (!bypassUnpack) {
+    int code = unpackPacket(inputPacket);
+    if (code != 0) {
+      char text[40];
+      std::snprintf(text, sizeof text, "Unarchiver Error %d!", code);
+      nastyGram(text);
+      return;
+    }
+    loadedKind = sets->empty() ? searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
+    loadConferencesForKind(loadedKind);
+  }
+  for (const auto& record : *sets) {
+    std::printf("\tQwkset Description: %s\n", recordDescription(record).c_str());
+    std::fflush(stdout);
+    recallRecord(record);
+    if (searchSettings.packetKind != loadedKind) {
+      loadedKind = searchSettings.packetKind;
+      loadConferencesForKind(loadedKind);
+    }
+    scanPacket();
+  }
+}

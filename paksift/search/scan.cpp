@@ -1,0 +1,221 @@
+#include "paksift/search/scan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/popup.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/packets/new_conference.h"
+#include "paksift/packets/packet_files.h"
+#include "paksift/search/match_engine.h"
+#include "paksift/search/match_list.h"
+#include "paksift/search/nitwit_filter.h"
+#include "paksift/search/search_settings.h"
+#include "paksift/search/text_output.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+
+namespace {
+
+// Reads the message file strictly forward in large windows; a message is handed out as
+// a view into the window, never copied again.
+struct ForwardReader {
+  static constexpr std::size_t window = 1 << 20;
+  int fd = -1;
+  std::uint64_t fileSize = 0;
+  std::vector<char> buffer;
+  std::uint64_t bufferStart = 0;  // file offset of buffer[0]
+  std::size_t filled = 0;
+
+  explicit ForwardReader(const std::string& path) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) fileSize = static_cast<std::uint64_t>(st.st_size);
+  }
+  ForwardReader(const ForwardReader&) = delete;
+  ForwardReader& operator=(const ForwardReader&) = delete;
+  ~ForwardReader() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  // The bytes [offset, offset + length), or as many of them as the file holds.
+  // Offsets never go back; a view stays valid until the next call.
+  std::string_view fetch(std::uint64_t offset, std::size_t length) {
+    if (offset >= fileSize) return {};
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, fileSize - offset));
+    const std::uint64_t bufferEnd = bufferStart + filled;
+    if (offset >= bufferStart && offset + length <= bufferEnd)
+      return {buffer.data() + (offset - bufferStart), length};
+    std::size_t keep = 0;
+    if (offset >= bufferStart && offset < bufferEnd) {
+      keep = static_cast<std::size_t>(bufferEnd - offset);
+      std::memmove(buffer.data(), buffer.data() + (offset - bufferStart), keep);
+    }
+    bufferStart = offset;
+    filled = keep;
+    if (buffer.size() < std::max(length, window)) buffer.resize(std::max(length, window));
+    while (filled < length) {
+      ssize_t n = ::pread(fd, buffer.data() + filled, buffer.size() - filled,
+                          static_cast<off_t>(bufferStart + filled));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
+    return {buffer.data(), std::min(length, filled)};
+  }
+};
+
+bool fieldNeedsText(int field) {
+  return field != FieldTo && field != FieldFrom && field != FieldSubject && field != FieldConference;
+}
+
+std::string messageFilePath() {
+  const std::string dir = packetDirectory();
+  if (searchSettings.packetKind == PacketRep)
+    return platform::findNoCase(dir, conferenceTable.packetId + ".msg");
+  return platform::findNoCase(dir, "messages.dat");
+}
+
+void memoryAllocationError() {
+  nastyGram("Memory allocation error!");
+  std::exit(9);
+}
+
+// The output step, by the output method (filter mode has been handled before).
+void runOutput(MatchList& matches, PacketStream& stream) {
+  switch (searchSettings.outputMethod) {
+    case OutputAsciiNew:
+      saveMarkedMessages(matches, stream, false);
+      break;
+    case OutputAsciiAppend:
+      saveMarkedMessages(matches, stream, true);
+      break;
+    case OutputPrinter:
+      printMarkedMessages(matches, stream);
+      break;
+    case OutputNewConference:
+      createConference(std::span<const std::uint32_t>(matches.blocks));
+      break;
+    default:  // Screen: the match list was the output.
+      break;
+  }
+}
+
+}  // namespace
+
+ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines,
+                       std::uint32_t* lastIndex) {
+  ForwardReader reader(path);
+  if (reader.fd < 0) return ScanEnd::Unreadable;
+  prepareNeeded = 1;
+  ScanEnd end = ScanEnd::FileEnd;
+  const bool textNeeded = fieldNeedsText(searchSettings.searchField1) ||
+                          (searchSettings.negationMode >= 2 && fieldNeedsText(searchSettings.searchField2));
+  std::uint64_t index = 1;
+  for (;; ) {
+    std::string_view headerBytes = reader.fetch(index * blockSize, blockSize);
+    if (headerBytes.size() < blockSize) break;
+    MessageHeader header;
+    std::memcpy(header.data(), headerBytes.data(), blockSize);
+    applyConferenceRule(header);
+    const int count = blockCount(header);
+    if (count == 0) break;
+    if (index > maxBlockIndex) {
+      end = ScanEnd::TooLarge;
+      break;
+    }
+    const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * blockSize : 0;
+    const std::uint64_t textStart = (index + 1) * blockSize;
+    const std::size_t textHeld = static_cast<std::size_t>(std::min<std::uint64_t>(
+        textLength, reader.fileSize > textStart ? reader.fileSize - textStart : 0));
+    // Header fields alone need no text: it is skipped, not read.
+    std::string_view text;
+    if (textNeeded) text = reader.fetch(textStart, textLength);
+    buildSearchTexts(header, text);
+    if (matchMessage()) {
+      if (keepLines) matches.lines.push_back(makeDisplayLine(header));
+      matches.blocks.push_back(static_cast<std::uint32_t>(index));
+      if (matches.capacity != 0 && matches.blocks.size() >= matches.capacity) {
+        end = ScanEnd::CapacityReached;
+        break;
+      }
+    }
+    // A negative count or a text cut short by the end of the file: nothing follows.
+    if (count < 0 || textHeld < textLength) break;
+    index += static_cast<std::uint64_t>(count);
+  }
+  if (lastIndex) *lastIndex = static_cast<std::uint32_t>(std::min<std::uint64_t>(index, UINT32_MAX));
+  return end;
+}
+
+void scanPacket() {
+  if (inputPacket.empty()) {
+    nastyGram("You must define an input packet!");
+    return;
+  }
+  if (searchSettings.searchString1.empty()) {
+    nastyGram("You must define a search string!");
+    return;
+  }
+  statusWindow(13, 10, "Scanning", 1);
+  const std::string path = messageFilePath();
+  PacketStream stream = openPacketStream(path);
+  if (!stream) {
+    statusWindow(13, 10, "Scanning", 0);
+    nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
+                                                     : "Couldn't Find MESSAGES.DAT File!");
+    return;
+  }
+
+  const bool filter = searchSettings.filterMode != 0;
+  MatchList matches;
+  if (!filter) {
+    std::optional<std::uint32_t> capacity =
+        matchCapacityFor(freeMemoryOverride ? *freeMemoryOverride : platform::freeMemory());
+    if (!capacity || *capacity == 0) memoryAllocationError();
+    matches.capacity = *capacity;
+    matches.lines.reserve(matches.capacity);
+    matches.blocks.reserve(matches.capacity);
+  }
+
+  std::uint32_t stoppedAt = 0;
+  const ScanEnd end = collectMatches(path, matches, !filter, &stoppedAt);
+  if (end == ScanEnd::CapacityReached) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Memory full, scan aborted: %d Matches Found", matches.count());
+    nastyGram(text);
+  } else if (end == ScanEnd::TooLarge) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Packet too large, scan stopped at block %u!", stoppedAt);
+    nastyGram(text);
+  } else if (end == ScanEnd::Unreadable) {
+    statusWindow(13, 10, "Scanning", 0);
+    nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
+                                                     : "Couldn't Find MESSAGES.DAT File!");
+    return;
+  }
+  statusWindow(13, 10, "Scanning", 0);
+
+  if (matches.count() == 0) {
+    nastyGram("No matches found!!");
+    return;
+  }
+  if (filter) {
+    filterMatches(matches, stream);
+    return;
+  }
+  if (!batchMode) completionBeep();
+  runOutput(matches, stream);
+}

@@ -1,0 +1,114 @@
+#include "paksift/search/text_output.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/popup.h"
+#include "paksift/frame/popups.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/search/confirm.h"
+#include "paksift/search/search_settings.h"
+#include "platform/printer.h"
+
+namespace {
+
+// A header field as a C string of `width` bytes (a NUL inside ends it).
+std::string field(const MessageHeader& header, int offset, int width) {
+  std::string s(reinterpret_cast<const char*>(header.data()) + offset,
+                static_cast<std::size_t>(width));
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+bool put(std::FILE* out, std::string_view bytes) {
+  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+std::string formatLine(const char* format, auto... values) {
+  char buffer[256];
+  int n = std::snprintf(buffer, sizeof buffer, format, values...);
+  return std::string(buffer, static_cast<std::size_t>(n < 0 ? 0 : std::min<int>(n, sizeof buffer - 1)));
+}
+
+// Write every marked match; false when any message failed.
+bool writeMarked(const MatchList& matches, PacketStream& packetStream, std::FILE* out) {
+  bool ok = true;
+  for (int i = 0; i < matches.count(); ++i)
+    if (matches.marked(i)) ok = writeMessage(matches.blocks[static_cast<std::size_t>(i)], packetStream, out) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FILE* outStream) {
+  MessageHeader header{};
+  std::string text;
+  if (!readMessageAt(packetStream, headerIndex, header, text)) return false;
+  applyConferenceRule(header);
+  const int conference = conferenceNumber(header);
+  const std::string name(conferenceName(conference));
+
+  static const std::string separator = "<" + std::string(77, '=') + ">\r\n";
+  static const std::string rule = std::string(79, '-') + "\r\n";
+  bool ok = put(outStream, separator);
+  ok = put(outStream, formatLine("    To: %25s Date: %8s (%5s)\r\n",
+                                 field(header, hdr::to, hdr::nameLen - 1).c_str(),
+                                 field(header, hdr::date, hdr::dateLen).c_str(),
+                                 field(header, hdr::time, hdr::timeLen).c_str())) && ok;
+  ok = put(outStream, formatLine("  From: %25s Message: %7s     Refer: %8s\r\n",
+                                 field(header, hdr::from, hdr::nameLen - 1).c_str(),
+                                 field(header, hdr::number, hdr::numberLen - 1).c_str(),
+                                 field(header, hdr::reference, hdr::referenceLen - 1).c_str())) && ok;
+  // The name may be longer than a line buffer would hold; it is written whole.
+  ok = put(outStream, formatLine("  Subj: %25s Conf: %u (",
+                                 field(header, hdr::subject, hdr::nameLen - 1).c_str(),
+                                 static_cast<unsigned>(conference))) && ok;
+  ok = put(outStream, std::string_view(name.c_str())) && put(outStream, ")\r\n") && ok;
+  ok = put(outStream, rule) && ok;
+  for (std::string_view line : textLines(text)) {
+    const void* nul = std::memchr(line.data(), 0, line.size());
+    if (nul) line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+    ok = put(outStream, line) && put(outStream, "\r\n") && ok;
+  }
+  return ok;
+}
+
+void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append) {
+  if (!confirmPrompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ")) return;
+  statusWindow(16, 40, "Saving", 1);
+  std::FILE* out = std::fopen(searchSettings.outputFile.c_str(), append ? "ab" : "wb");
+  if (!out) {
+    statusWindow(16, 40, "Saving", 0);
+    closeConfirmPrompt();
+    nastyGram("Unable to open that file!");
+    return;
+  }
+  bool ok = writeMarked(matches, packetStream, out);
+  ok = std::fclose(out) == 0 && ok;
+  statusWindow(16, 40, "Saving", 0);
+  closeConfirmPrompt();
+  if (ok)
+    messagePopup("Marked messages saved.");
+  else
+    nastyGram("Error writing output file!");
+}
+
+void printMarkedMessages(const MatchList& matches, PacketStream& packetStream) {
+  if (!confirmPrompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ")) return;
+  std::FILE* printer = platform::printerReady() ? platform::openPrinter() : nullptr;
+  if (!printer) {
+    nastyGram("The printer is not responding!");
+    closeConfirmPrompt();
+    return;
+  }
+  statusWindow(16, 40, "Printing", 1);
+  bool ok = writeMarked(matches, packetStream, printer);
+  ok = platform::closePrinter(printer) && ok;
+  statusWindow(16, 40, "Printing", 0);
+  closeConfirmPrompt();
+  if (ok)
+    messagePopup("Marked messages printed.");
+  else
+    nastyGram("The printer is not responding!");
+}

@@ -1,0 +1,18 @@
+// Marked matches as plain text with CR LF line ends: to a file (new or appended) or to
+// the printer.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "paksift/packets/packet_files.h"
+#include "paksift/search/match_list.h"
+
+// Write the message whose header is at headerIndex: separator, three heading lines, rule,
+// then every text line. False when the message cannot be read or a write failed.
+bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FILE* outStream);
+
+// The save output (ASCII New: append = false; ASCII Append: true): asks, writes every
+// marked match to searchSettings.outputFile and reports.
+void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append);
+// The print output: asks, tests the printer, prints every marked match and reports.
+void printMarkedMessages(const MatchList& matches, PacketStream& packetStream);

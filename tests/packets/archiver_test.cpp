@@ -1,0 +1,364 @@
+#include "paksift/packets/archiver.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "common/settings.h"
+#include "kit/terminal.h"
+#include "kit/video.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/swap_runner.h"
+#include "support/packet_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";
+
+std::string buildDir() {
+  const char* dir = std::getenv("PAKSIFT_BUILD_DIR");
+  return dir && *dir ? dir : PAKSIFT_BUILD_DIR;
+}
+
+struct EnvGuard {
+  std::string name;
+  std::optional<std::string> old;
+  EnvGuard(const char* n, const std::optional<std::string>& value) : name(n) {
+    if (const char* v = std::getenv(n)) old = v;
+    if (value)
+      setenv(n, value->c_str(), 1);
+    else
+      unsetenv(n);
+  }
+  ~EnvGuard() {
+    if (old)
+      setenv(name.c_str(), old->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
+// Collects what this process writes to standard output.
+struct StdoutCapture {
+  int saved = -1;
+  std::string path;
+  explicit StdoutCapture(std::string file) : path(std::move(file)) {
+    std::fflush(stdout);
+    saved = dup(1);
+    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(f, 1);
+    close(f);
+  }
+  std::string text() {
+    if (saved >= 0) {
+      std::fflush(stdout);
+      dup2(saved, 1);
+      close(saved);
+      saved = -1;
+    }
+    return packet::readFile(path);
+  }
+  ~StdoutCapture() { text(); }
+};
+
+Entries readArchive(const std::string& path) {
+  Entries entries;
+  archive* a = archive_read_new();
+  archive_read_support_format_all(a);
+  archive_read_support_filter_all(a);
+  if (archive_read_open_filename(a, path.c_str(), 10240) != ARCHIVE_OK) {
+    archive_read_free(a);
+    throw std::runtime_error("cannot read " + path);
+  }
+  archive_entry* e = nullptr;
+  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    std::string data;
+    char buf[8192];
+    la_ssize_t n;
+    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
+    entries.emplace_back(archive_entry_pathname(e), data);
+  }
+  archive_read_free(a);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+Entries directoryFiles(const std::string& dir) {
+  Entries files;
+  for (const auto& f : fs::directory_iterator(dir))
+    if (f.is_regular_file()) files.emplace_back(f.path().filename().string(), packet::readFile(f.path().string()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+  packet::writeFile(path, "#!/bin/sh\n" + body + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+// Each test works in a fresh directory of its own, with the archiver stand-ins found
+// on PATH under their default names, in a batch run so status windows become lines.
+class ArchiverTest : public ::testing::Test {
+ protected:
+  TempDir dir{true};
+  EnvGuard path{"PATH", buildDir() + ":/usr/bin:/bin"};
+  EnvGuard comspec{"COMSPEC", std::string("/bin/sh")};
+
+  void SetUp() override {
+    resetProgramState();
+    resetStatusWindows();
+    setDefaultSettings();
+    batchMode = 1;
+  }
+  void TearDown() override {
+    resetProgramState();
+    setDefaultSettings();
+  }
+  std::string copyFixture(const std::string& name, const std::string& as) {
+    fs::copy_file(fixtures + name, dir.file(as));
+    return dir.file(as);
+  }
+};
+
+TEST_F(ArchiverTest, UnpackFillsTheWorkDirectoryQuietly) {
+  std::string qwk = copyFixture("VISION3.QWK", "VISION3.QWK");
+  StdoutCapture out(dir.file("stdout"));
+  int code = unpackPacket(qwk);
+  // The unarchiver's own status line is silenced; the status window is a batch line.
+  EXPECT_EQ(out.text(), "\t\tUnarchiving file...\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(qwk));
+}
+
+TEST_F(ArchiverTest, UnpackEmptiesTheWorkDirectoryFirst) {
+  std::string work = dir.subdir("scanwork");
+  packet::writeFile(work + "STALE.DAT", "from the last packet");
+  StdoutCapture out(dir.file("stdout"));
+  ASSERT_EQ(unpackPacket(copyFixture("TESTBBS.QWK", "T.QWK")), 0);
+  out.text();
+  EXPECT_EQ(directoryFiles(work), readArchive(dir.file("T.QWK")));  // no STALE.DAT, no marker
+}
+
+TEST_F(ArchiverTest, UnpackFailuresGiveTheUnarchiversCode) {
+  packet::writeFile(dir.file("TEXT.QWK"), "not an archive at all");
+  struct Case {
+    const char* unarchiver;
+    const char* packet;
+    bool minusOne;
+  };
+  const Case cases[] = {
+      {"NOSUCH.EXE", "TEXT.QWK", true},    // cannot be started
+      {"PKUNZIP.EXE", "TEXT.QWK", false},  // fails
+      {"PKUNZIP.EXE", "MISSING.QWK", false},
+  };
+  for (const Case& c : cases) {
+    programSettings.unarchiverName = c.unarchiver;
+    StdoutCapture out(dir.file("stdout"));
+    int code = unpackPacket(dir.file(c.packet));
+    // The caller reports the number; nothing else is written here.
+    EXPECT_EQ(out.text(), "\t\tUnarchiving file...\n") << c.unarchiver << " " << c.packet;
+    if (c.minusOne)
+      EXPECT_EQ(code, -1);
+    else
+      EXPECT_GT(code, 0) << c.packet;
+    EXPECT_TRUE(directoryFiles("./scanwork").empty());
+  }
+}
+
+TEST_F(ArchiverTest, ChangedPacketIsPackedBackBeforeTheNextUnpack) {
+  std::string first = copyFixture("VISION3.QWK", "FIRST.QWK");
+  std::string second = copyFixture("TESTBBS.QWK", "SECOND.QWK");
+  {
+    StdoutCapture out(dir.file("stdout"));
+    ASSERT_EQ(unpackPacket(first), 0);
+  }
+  inputPacket = first;
+  packet::writeFile("./scanwork/003.NDX", "new index");
+  packetChanged = 1;
+
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(unpackPacket(second), 0);
+  EXPECT_EQ(out.text(), "\t\tArchiving file...\n\t\tUnarchiving file...\n");
+  EXPECT_EQ(packetChanged, 0);
+  Entries packed = readArchive(first);
+  EXPECT_NE(std::find(packed.begin(), packed.end(), Entries::value_type{"003.NDX", "new index"}), packed.end());
+  EXPECT_EQ(packed.size(), readArchive(fixtures + "VISION3.QWK").size() + 1);
+  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(second));
+}
+
+TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
+  std::string qwk = copyFixture("VISION3.QWK", "KEEP.QWK");
+  std::string before = packet::readFile(qwk);
+  struct Case {
+    const char* archiver;
+    bool workDir;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"NOSUCH.EXE", true, "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"},
+      // No work directory: the archiver finds nothing to pack.
+      {"PKZIP.EXE", false, "\t\tArchiving file...\n\t\tNastygram: Archiver Error 12!\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("./scanwork");
+    if (c.workDir) packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "changed");
+    programSettings.archiverName = c.archiver;
+    inputPacket = qwk;
+    StdoutCapture out(dir.file("stdout"));
+    int code = repackPacket();
+    EXPECT_EQ(out.text(), c.expected);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(packet::readFile(qwk), before) << c.archiver;
+  }
+}
+
+TEST_F(ArchiverTest, RepackIntoAMissingDirectoryCreatesNothing) {
+  packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "changed");
+  inputPacket = dir.file("gone/P.QWK");
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_NE(repackPacket(), 0);
+  EXPECT_NE(out.text().find("Nastygram: Archiver Error "), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("gone")));
+}
+
+TEST_F(ArchiverTest, CleanWorkDirDeletesEveryFileAndNothingElse) {
+  std::string work = dir.subdir("scanwork");
+  // An empty work directory stays empty: the marker goes with the rest.
+  cleanWorkDir();
+  EXPECT_TRUE(fs::is_empty(work));
+
+  packet::writeFile(work + "MESSAGES.DAT", "m");
+  packet::writeFile(work + "NOEXT", "n");
+  packet::writeFile(dir.file("outside.txt"), "precious");
+  fs::create_symlink(dir.file("outside.txt"), work + "LINK.DAT");
+  dir.subdir("scanwork/SUB");
+  packet::writeFile(work + "SUB/KEPT.DAT", "k");
+  cleanWorkDir();
+  std::vector<std::string> left;
+  for (const auto& f : fs::directory_iterator(work)) left.push_back(f.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SUB"});
+  EXPECT_EQ(packet::readFile(dir.file("outside.txt")), "precious");
+  EXPECT_TRUE(fs::exists(work + "SUB/KEPT.DAT"));
+}
+
+TEST_F(ArchiverTest, SwappedRunsKeepPacketNamesOutOfTheShell) {
+  programSettings.swapOnShell = 1;
+  // A name that would run commands if it reached the shell unquoted.
+  std::string name = "it's my mail; touch PWNED $(touch PWNED2) `touch PWNED3`.qwk";
+  std::string qwk = copyFixture("VISION3.QWK", name);
+  {
+    StdoutCapture out(dir.file("stdout"));
+    EXPECT_EQ(unpackPacket(qwk), 0);
+    EXPECT_EQ(out.text(), "\t\tUnarchiving file...\n");
+  }
+  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(qwk));
+
+  packet::writeFile("./scanwork/003.NDX", "added");
+  inputPacket = qwk;
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(repackPacket(), 0);
+  EXPECT_EQ(out.text(), "\t\tArchiving file...\n");
+  EXPECT_EQ(readArchive(qwk).size(), readArchive(fixtures + "VISION3.QWK").size() + 1);
+  for (const char* pwned : {"PWNED", "PWNED2", "PWNED3"}) EXPECT_FALSE(fs::exists(pwned)) << pwned;
+}
+
+TEST_F(ArchiverTest, SwappedRunReportsTheInterpretersCode) {
+  programSettings.swapOnShell = 1;
+  copyFixture("VISION3.QWK", "V.QWK");
+  {
+    // The interpreter runs but cannot find the program: its own exit code (127).
+    programSettings.unarchiverName = "NOSUCH.EXE";
+    StdoutCapture out(dir.file("stdout"));
+    EXPECT_EQ(unpackPacket(dir.file("V.QWK")), 127);
+  }
+  {
+    // The interpreter itself cannot start: the system's error number.
+    EnvGuard noShell("COMSPEC", dir.file("no-shell"));
+    programSettings.unarchiverName = "PKUNZIP.EXE";
+    StdoutCapture out(dir.file("stdout"));
+    EXPECT_EQ(unpackPacket(dir.file("V.QWK")), ENOENT);
+  }
+}
+
+TEST(SwapRun, CommandTailForms) {
+  TempDir dir;
+  std::string program = dir.file("prog");
+  writeScript(program, "printf '%s|' \"$@\" > \"" + dir.file("args") + "\"; exit 9");
+  struct Case {
+    const char* tail;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"/c echo a  b", "-c|echo a  b|"},
+      {" /C pkunzip x y", "-c|pkunzip x y|"},
+      {"", "|"},  // no arguments: an interactive shell
+      {"one  two", "one|two|"},
+  };
+  for (const Case& c : cases) {
+    SwapResult r = swapRun(program, c.tail, "paksift.swp");
+    EXPECT_EQ(r.status, SwapRan) << c.tail;
+    EXPECT_EQ(r.exitByte, 9) << c.tail;
+    EXPECT_EQ(packet::readFile(dir.file("args")), c.args) << c.tail;
+  }
+  SwapResult missing = swapRun(dir.file("none"), "/c true", "paksift.swp");
+  EXPECT_EQ(missing.status, SwapNoStart);
+  EXPECT_EQ(missing.exitByte, ENOENT);
+  EXPECT_FALSE(xmsPresent());
+  EXPECT_FALSE(emsPresent());
+  EXPECT_FALSE(fs::exists("paksift.swp"));
+}
+
+TEST(SwapRun, QuotedWordsReachTheProgramUnchanged) {
+  const char* words[] = {"plain", "two words", "it's", "'", "$HOME", "`id`", "a\\b", "semi;colon",
+                         "*.*", "line\nbreak", ""};
+  for (const char* word : words) {
+    TempDir dir;
+    std::string out = dir.file("out");
+    SwapResult r = swapRun("/bin/sh", "/c printf %s " + shellQuote(word) + " > " + shellQuote(out),
+                           "paksift.swp");
+    ASSERT_EQ(r.exitByte, 0) << word;
+    EXPECT_EQ(packet::readFile(out), word);
+  }
+}
+
+TEST_F(ArchiverTest, DosShellHandsOverTheTerminalAndRestoresTheScreen) {
+  batchMode = 0;
+  for (int swap : {0, 1}) {
+    kit::ScriptedTerminal terminal;
+    kit::videoInit(terminal);
+    kit::fillRect(0, 0, 24, 79, 0xB1, 0x17);
+    kit::fillRect(5, 10, 5, 20, 'X', 0x4E);
+    kit::hideCursor();
+    kit::ScreenImage before = kit::saveScreen();
+
+    std::string shell = dir.file("shell");
+    writeScript(shell, "printf '%s' \"$#\" > \"" + dir.file("ran") + "\"");
+    EnvGuard comspec("COMSPEC", shell);
+    programSettings.swapOnShell = static_cast<std::int16_t>(swap);
+    StdoutCapture out(dir.file("stdout"));
+    dosShell();
+    EXPECT_EQ(out.text(), swap ? "Swapping to PAKSIFT.SWP" : "") << swap;
+    EXPECT_EQ(packet::readFile(dir.file("ran")), "0") << swap;  // run without arguments
+    EXPECT_EQ(terminal.suspends(), 1);
+    EXPECT_EQ(kit::saveScreen().cells, before.cells);
+    EXPECT_FALSE(kit::cursorVisible());
+    kit::videoShutdown();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "paksift/packets/new_conference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/packet_builder.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/search/search_settings.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Conferences 0, 1 and 2, lines of odd shape after the list, no line end at the end.
+const std::string originalControl =
+    "My BBS\r\nTown\r\n555-1212\r\nSysop Name\r\n4711,MYBBS\r\n01-01-1995,10:00:00\r\n"
+    "A USER\r\n\r\n0\r\n0\r\n2\r\n0\r\nMain Board\r\n1\r\nLocal Chat  \r\n2\r\nNet Mail\r\n"
+    "HELLO\r\nNEWS\nGOODBYE";
+const std::string expectedControl =
+    "My BBS\r\nTown\r\n555-1212\r\nSysop Name\r\n4711,MYBBS\r\n01-01-1995,10:00:00\r\n"
+    "A USER\r\n\r\n0\r\n0\r\n3\r\n0\r\nMain Board\r\n1\r\nLocal Chat  \r\n2\r\nNet Mail\r\n"
+    "3\r\nPaksift1\r\nHELLO\r\nNEWS\nGOODBYE";
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+class NewConferenceTest : public testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    resetProgramState();
+    resetSearchSettings();
+    resetConferenceTable();
+    batchMode = 1;
+    bypassUnpack = 1;
+    workDirPrefix = dir.prefix();
+    searchSettings.newConferenceName = "Paksift1";
+    searchSettings.outputMethod = OutputNewConference;
+  }
+  void TearDown() override { resetProgramState(); }
+
+  void loadControl(const std::string& text, const std::string& name = "CONTROL.DAT") {
+    packet::writeFile(dir.file(name), text);
+    testing::internal::CaptureStdout();
+    loadConferences(dir.prefix());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+  std::string create(const std::vector<std::uint32_t>& blocks) {
+    testing::internal::CaptureStdout();
+    createConference(blocks);
+    return testing::internal::GetCapturedStdout();
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(NewConferenceTest, AddsTheConferenceAndItsIndex) {
+  loadControl(originalControl);
+  EXPECT_EQ(create({1, 3, 4, 300}), "\t\tWorking...\n\t\tMessage: Conference Created.\n");
+  EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")), expectedControl);
+  EXPECT_EQ(packet::readFile(dir.file("003.NDX")),
+            bytes({0x00, 0x00, 0x00, 0x82, 0x03, 0x00, 0x00, 0x00, 0x83, 0x03,  //
+                   0x00, 0x00, 0x20, 0x83, 0x03, 0x00, 0x80, 0x16, 0x89, 0x03}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"003.NDX", "CONTROL.DAT"}));
+  EXPECT_EQ(packetChanged, 1);
+  EXPECT_EQ(conferenceName(3), "Paksift1");
+  EXPECT_EQ(searchSettings.outputMethod, OutputNewConference);  // batch runs keep it
+
+  // A second conference before the next load gets the next number.
+  searchSettings.newConferenceName = "Second";
+  EXPECT_EQ(create({2}), "\t\tWorking...\n\t\tMessage: Conference Created.\n");
+  EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")),
+            "My BBS\r\nTown\r\n555-1212\r\nSysop Name\r\n4711,MYBBS\r\n01-01-1995,10:00:00\r\n"
+            "A USER\r\n\r\n0\r\n0\r\n4\r\n0\r\nMain Board\r\n1\r\nLocal Chat  \r\n2\r\nNet Mail\r\n"
+            "3\r\nPaksift1\r\n4\r\nSecond\r\nHELLO\r\nNEWS\nGOODBYE");
+  EXPECT_EQ(packet::readFile(dir.file("004.NDX")), bytes({0x00, 0x00, 0x40, 0x82, 0x04}));
+}
+
+TEST_F(NewConferenceTest, KeepsTheNamesFilesWereFoundUnder) {
+  loadControl(originalControl, "control.dat");
+  packet::writeFile(dir.file("003.ndx"), "old index");
+  EXPECT_EQ(create({1}), "\t\tWorking...\n\t\tMessage: Conference Created.\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"003.ndx", "control.dat"}));
+  EXPECT_EQ(packet::readFile(dir.file("control.dat")), expectedControl);
+  EXPECT_EQ(packet::readFile(dir.file("003.ndx")), bytes({0x00, 0x00, 0x00, 0x82, 0x03}));
+}
+
+TEST_F(NewConferenceTest, IndexNamesAndConferenceBytes) {
+  struct Case {
+    int number;
+    std::string file;
+    char byte;
+  };
+  const std::vector<Case> cases = {{7, "007.NDX", 7}, {300, "300.NDX", 0x2C}, {1000, "1000.NDX", static_cast<char>(0xE8)}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeConferenceIndex(std::vector<std::uint32_t>{1, 40000}, c.number));
+    EXPECT_EQ(packet::readFile(dir.file(c.file)),
+              bytes({0x00, 0x00, 0x00, 0x82}) + c.byte + bytes({0x00, 0x41, 0x1C, 0x90}) + c.byte)
+        << c.file;
+  }
+  ASSERT_TRUE(writeConferenceIndex({}, 12));
+  EXPECT_EQ(packet::readFile(dir.file("012.NDX")), "");
+}
+
+TEST_F(NewConferenceTest, RewriteCopiesWhatTheTableDidNotRead) {
+  // A line 11 that lists more pairs than the file holds: the old pairs are copied as far
+  // as they go and the new pair ends the file.
+  loadControl("B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n5\r\n0\r\nA\r\n1\r\nB\r\n");
+  ASSERT_EQ(addConference("Paksift1"), 2);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(rewriteControlDat(2));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")),
+            "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n2\r\n0\r\nA\r\n1\r\nB\r\n2\r\nPaksift1\r\n");
+}
+
+TEST_F(NewConferenceTest, FailuresLeaveThePacketAsItWas) {
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> damage;
+    std::string transcript;
+    bool controlChanged;
+  };
+  const std::string working = "\t\tWorking...\n";
+  const std::vector<Case> cases = {
+      {"CONTROL.DAT gone", [](const TempDir& d) { fs::remove(d.file("CONTROL.DAT")); },
+       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n", false},
+      {"CONTROL.DAT unreadable", [](const TempDir& d) {
+         fs::remove(d.file("CONTROL.DAT"));
+         fs::create_directory(d.file("CONTROL.DAT"));
+       },
+       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n", false},
+      {"temporary file cannot be made",
+       [](const TempDir& d) { fs::create_directory(d.file("qwktmp.dat")); },
+       working + "\t\tNastygram: Unable to Open New CONTROL.DAT\n", false},
+      {"index cannot be written", [](const TempDir& d) { fs::create_directories(d.file("003.NDX/x")); },
+       working + "\t\tNastygram: Unable to create .NDX file!\n", true},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    workDirPrefix = d.prefix();
+    resetConferenceTable();
+    packet::writeFile(d.file("CONTROL.DAT"), originalControl);
+    testing::internal::CaptureStdout();
+    loadConferences(d.prefix());
+    testing::internal::GetCapturedStdout();
+    c.damage(d);
+    testing::internal::CaptureStdout();
+    createConference(std::vector<std::uint32_t>{1});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.transcript) << c.name;
+    if (fs::is_regular_file(d.file("CONTROL.DAT"))) {
+      EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), c.controlChanged ? expectedControl : originalControl)
+          << c.name;
+    }
+    EXPECT_FALSE(fs::is_regular_file(d.file("qwktmp.dat"))) << c.name;
+    EXPECT_FALSE(fs::is_regular_file(d.file("003.NDX"))) << c.name;
+    // The table lists the conference only when CONTROL.DAT does.
+    EXPECT_EQ(isConferenceNameUsed("Paksift1"), c.controlChanged) << c.name;
+    EXPECT_EQ(conferenceTable.highestIndex, c.controlChanged ? 3 : 2) << c.name;
+  }
+}
+
+TEST_F(NewConferenceTest, RefusesTheConferenceWhenTheTableIsFull) {
+  std::string control = "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n2000\r\n";
+  for (int i = 0; i <= 2000; ++i) control += std::to_string(i) + "\r\nC" + std::to_string(i) + "\r\n";
+  loadControl(control);
+  EXPECT_EQ(create({1}), "\t\tWorking...\n\t\tNastygram: Too many conferences!\n");
+  EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")), control);
+  EXPECT_EQ(files(), std::vector<std::string>{"CONTROL.DAT"});
+  EXPECT_EQ(conferenceTable.highestIndex, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "support/packet_builder.h"
+#include "platform/child.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Sets (or unsets) an environment variable for one scope.
+struct EnvGuard {
+  std::string name;
+  std::optional<std::string> old;
+  EnvGuard(const char* n, const char* value) : name(n) {
+    if (const char* v = std::getenv(n)) old = v;
+    if (value)
+      setenv(n, value, 1);
+    else
+      unsetenv(n);
+  }
+  ~EnvGuard() {
+    if (old)
+      setenv(name.c_str(), old->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
+// Sends this process's descriptor fd into a file for one scope.
+struct Capture {
+  int fd;
+  int saved;
+  std::string path;
+  Capture(int which, std::string file) : fd(which), saved(dup(which)), path(std::move(file)) {
+    std::fflush(nullptr);
+    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(f, fd);
+    close(f);
+  }
+  std::string stop() {
+    if (saved >= 0) {
+      std::fflush(nullptr);
+      dup2(saved, fd);
+      close(saved);
+      saved = -1;
+    }
+    return packet::readFile(path);
+  }
+  ~Capture() { stop(); }
+};
+
+void writeScript(const std::string& path, const std::string& body) {
+  packet::writeFile(path, "#!/bin/sh\n" + body + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+TEST(RunChild, ReturnsTheExitCodeAsTheChildGivesIt) {
+  struct Case {
+    const char* body;
+    int expected;
+  };
+  const Case cases[] = {
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"exit 255", 255},
+      {"kill -TERM $$", 128 + 15},  // a killed child is never a success
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    writeScript(dir.file("child"), c.body);
+    EXPECT_EQ(platform::runChild(dir.file("child"), {}, false), c.expected) << c.body;
+  }
+}
+
+TEST(RunChild, MinusOneWhenTheProgramCannotStart) {
+  TempDir dir;
+  // Not there at all.
+  EXPECT_EQ(platform::runChild(dir.file("nothing"), {}, false), -1);
+  EXPECT_EQ(platform::runChild("no-such-program-anywhere", {}, false), -1);
+  EXPECT_EQ(platform::startChild(dir.file("nothing"), {}, false).startError, ENOENT);
+  // Executable bit, but nothing the system can run (no shell stands in for it).
+  packet::writeFile(dir.file("junk"), std::string("\x01\x02\x03 not a program\n"));
+  chmod(dir.file("junk").c_str(), 0755);
+  platform::ChildRun run = platform::startChild(dir.file("junk"), {}, false);
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_NE(run.startError, 0);
+}
+
+TEST(RunChild, PassesEachArgumentAsOneWordWithoutAShell) {
+  TempDir dir;
+  writeScript(dir.file("args"), "for a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" + dir.file("out") + "\"");
+  ASSERT_EQ(platform::runChild(dir.file("args"), {"a b", "$HOME", "it's;*", ""}, false), 0);
+  EXPECT_EQ(packet::readFile(dir.file("out")), "[a b][$HOME][it's;*][]");
+}
+
+TEST(RunChild, SilencedStandardOutputKeepsStandardError) {
+  TempDir dir;
+  writeScript(dir.file("talk"), "echo to-out; echo to-err >&2");
+  for (bool silence : {true, false}) {
+    Capture out(1, dir.file("out.txt"));
+    Capture err(2, dir.file("err.txt"));
+    int rc = platform::runChild(dir.file("talk"), {}, silence);
+    std::string outText = out.stop();
+    std::string errText = err.stop();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(outText, silence ? "" : "to-out\n") << silence;
+    EXPECT_EQ(errText, "to-err\n") << silence;
+  }
+}
+
+TEST(ResolveProgram, SearchOrder) {
+  TempDir dir(true);
+  std::string bin = dir.subdir("bin");
+  std::string other = dir.subdir("other");
+  EnvGuard path("PATH", (bin + ":" + other).c_str());
+  writeScript("here", "exit 0");                 // current directory
+  writeScript(bin + "here", "exit 0");           // also on PATH
+  writeScript(bin + "tool", "exit 0");           // Unix spelling only
+  writeScript(other + "TWICE.EXE", "exit 0");    // as given ...
+  writeScript(bin + "twice", "exit 0");          // ... wins over the Unix spelling
+  writeScript(dir.subdir("sub") + "zip", "exit 0");
+  packet::writeFile(bin + "plain", "not executable");
+
+  EXPECT_EQ(platform::resolveProgram("here"), "./here");
+  EXPECT_EQ(platform::resolveProgram("tool"), bin + "tool");
+  EXPECT_EQ(platform::resolveProgram("TOOL.EXE"), bin + "tool");
+  EXPECT_EQ(platform::resolveProgram("Tool.Com"), bin + "tool");
+  EXPECT_EQ(platform::resolveProgram("TOOL.BAT"), bin + "tool");
+  EXPECT_EQ(platform::resolveProgram("TWICE.EXE"), other + "TWICE.EXE");
+  EXPECT_EQ(platform::resolveProgram(dir.file("sub/ZIP.EXE")), dir.file("sub/zip"));
+  EXPECT_EQ(platform::resolveProgram("sub/ZIP.EXE"), "sub/zip");
+  EXPECT_EQ(platform::resolveProgram("plain"), "");
+  EXPECT_EQ(platform::resolveProgram("TOOL.TXT"), "");
+  EXPECT_EQ(platform::resolveProgram(""), "");
+}
+
+TEST(ResolveProgram, FallsBackToTheProgramDirectory) {
+  // A name found nowhere else is taken from the directory of the running program,
+  // the way PKUNZIP.EXE finds the pkunzip installed next to paksift.
+  TempDir dir(true);
+  EnvGuard path("PATH", dir.path.c_str());
+  std::string name = "probe-" + std::to_string(getpid());
+  std::string installed = platform::programDirectory() + name;
+  writeScript(installed, "exit 7");
+  struct Remove {
+    std::string p;
+    ~Remove() { unlink(p.c_str()); }
+  } remove{installed};
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(platform::resolveProgram(upper + ".EXE"), installed);
+  EXPECT_EQ(platform::runChild(upper + ".EXE", {}, true), 7);
+  // The current directory comes first.
+  writeScript(name, "exit 0");
+  EXPECT_EQ(platform::resolveProgram(name), "./" + name);
+}
+
+TEST(CommandInterpreter, ComspecThenShellThenBinSh) {
+  struct Case {
+    const char* comspec;
+    const char* shell;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/opt/cmd", "/bin/bash", "/opt/cmd"},
+      {nullptr, "/bin/bash", "/bin/bash"},
+      {"", "/bin/zsh", "/bin/zsh"},
+      {nullptr, nullptr, "/bin/sh"},
+  };
+  for (const Case& c : cases) {
+    EnvGuard comspec("COMSPEC", c.comspec);
+    EnvGuard shell("SHELL", c.shell);
+    EXPECT_EQ(platform::commandInterpreter(), c.expected);
+  }
+}
+
+}  // namespace

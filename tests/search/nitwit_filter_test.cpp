@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paksift/search/nitwit_filter.h"
+#include "paksift/search/scan.h"
+#include "search_fixture.h"
+#include "support/packet_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string notice = "This message has been filtered by Paksift!\xE3";
+const std::string nitwit = "<A Nitwit!>              ";
+
+struct Filter : SearchTest {
+  TempDir dir;
+  void SetUp() override {
+    SearchTest::SetUp();
+    batchMode = 1;
+    bypassUnpack = 1;
+    workDirPrefix = dir.prefix();
+    inputPacket = "MESSAGES.DAT";
+    searchSettings.searchString1 = "nitwit jones";
+    searchSettings.searchField1 = FieldFrom;
+    searchSettings.filterMode = 1;
+  }
+  std::string scan() {
+    testing::internal::CaptureStdout();
+    scanPacket();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+packet::Message by(std::string from, std::vector<std::string> lines) {
+  packet::Message m;
+  m.from = std::move(from);
+  m.lines = std::move(lines);
+  return m;
+}
+
+// The expected bytes of a filtered message: From replaced, text blanked but for the
+// line ends, the notice over the start (cut to the text's length).
+std::string filtered(const packet::Message& m) {
+  std::string bytes = packet::messageBytes(m);
+  bytes.replace(46, 25, nitwit);
+  for (std::size_t i = 128; i < bytes.size(); ++i)
+    if (bytes[i] != '\xE3') bytes[i] = ' ';
+  std::size_t n = std::min(bytes.size() - 128, notice.size());
+  bytes.replace(128, n, notice.substr(0, n));
+  return bytes;
+}
+
+TEST_F(Filter, RewritesMatchingMessagesInPlace) {
+  packet::Message shortLine = by("Nitwit Jones", {"hi"});
+  packet::Message manyLines = by("Nitwit Jones", {"a", "bb", "ccc", std::string(60, 'x'), "last"});
+  packet::Message noText = by("Nitwit Jones", {});
+  packet::Message bit13 = by("Nitwit Jones", {"conference bytes stay"});
+  bit13.conferenceBytes = {{5, 0x20}};
+  packet::Message other = by("Good Guy", {"keep me"});
+  packet::Packet p;
+  p.messages = {shortLine, other, manyLines, noText, bit13};
+  packet::writeQwk(p, dir.prefix());
+  const std::string before = packet::readFile(dir.file("MESSAGES.DAT"));
+
+  EXPECT_EQ(scan(), "\t\tScanning...\n\t\tFiltering...\n\t\tMessage: Messages Filtered.\n");
+  EXPECT_EQ(packetChanged, 1);
+  std::string expected = before.substr(0, 128);
+  for (const packet::Message& m : p.messages)
+    expected += m.from == "Good Guy" ? packet::messageBytes(m) : filtered(m);
+  EXPECT_EQ(packet::readFile(dir.file("MESSAGES.DAT")), expected);
+  // The notice line, then the blank lines the message had after byte 42.
+  std::string text = expected.substr(packet::headerBlocks(p)[2] * 128 + 128, 128);
+  EXPECT_EQ(text.substr(0, 43), notice);
+  EXPECT_EQ(std::count(text.begin() + 43, text.end(), '\xE3'), 2);
+
+  // A second scan no longer finds them.
+  packetChanged = 0;
+  EXPECT_EQ(scan(), "\t\tScanning...\n\t\tNastygram: No matches found!!\n");
+  EXPECT_EQ(packetChanged, 0);
+}
+
+TEST_F(Filter, ShortAndCutTexts) {
+  struct Case { const char* name; std::size_t textBytes; };
+  // A text shorter than the notice (file cut short) and one cut inside its second block.
+  const Case cases[] = {{"10 bytes", 10}, {"42 bytes", 42}, {"200 bytes", 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    packet::Packet p;
+    p.messages = {by("Nitwit Jones", {std::string(100, 'a'), std::string(100, 'b')})};
+    std::string bytes = packet::messagesDat(p);
+    bytes.resize(256 + c.textBytes);
+    packet::writeFile(dir.file("MESSAGES.DAT"), bytes);
+    EXPECT_EQ(scan(), "\t\tScanning...\n\t\tFiltering...\n\t\tMessage: Messages Filtered.\n");
+    std::string after = packet::readFile(dir.file("MESSAGES.DAT"));
+    ASSERT_EQ(after.size(), bytes.size());  // never extended
+    // The notice is cut to the text that was read.
+    EXPECT_EQ(after, bytes.substr(0, 128) + filtered(p.messages[0]).substr(0, 128 + c.textBytes));
+  }
+}
+
+TEST_F(Filter, WriteFailureIsReported) {
+  packet::Packet p;
+  p.messages = {by("Nitwit Jones", {"x"})};
+  packet::writeQwk(p, dir.prefix());
+  PacketStream readOnly;
+  readOnly.file = std::fopen(dir.file("MESSAGES.DAT").c_str(), "rb");
+  ASSERT_NE(readOnly.file, nullptr);
+  MatchList list;
+  list.blocks = {1};
+  testing::internal::CaptureStdout();
+  filterMatches(list, readOnly);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\t\tFiltering...\n\t\tNastygram: Error writing MESSAGES.DAT!\n");
+  EXPECT_EQ(packet::readFile(dir.file("MESSAGES.DAT")), packet::messagesDat(p));
+}
+
+}  // namespace

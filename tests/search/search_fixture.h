@@ -1,0 +1,38 @@
+// Shared set-up of the search tests: clean program state and a small conference table.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/popup.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/search/match_engine.h"
+#include "paksift/search/match_list.h"
+#include "paksift/search/search_settings.h"
+
+inline void setConferences(const std::vector<std::pair<int, std::string>>& entries) {
+  resetConferenceTable();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    conferenceTable.numbers[i] = static_cast<std::int16_t>(entries[i].first);
+    conferenceTable.names[i] = entries[i].second;
+  }
+  conferenceTable.highestIndex = static_cast<std::int16_t>(entries.size() - 1);
+}
+
+struct SearchTest : ::testing::Test {
+  void SetUp() override {
+    resetProgramState();
+    resetSearchSettings();
+    resetMatchEngine();
+    freeMemoryOverride.reset();
+    setConferences({{0, "Main Board"}, {5, "General Chat"}, {7, "Generalities"},
+                    {300, "Three Hundred"}});
+  }
+  void TearDown() override {
+    freeMemoryOverride.reset();
+    resetProgramState();
+  }
+};

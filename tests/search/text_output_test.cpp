@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "paksift/search/scan.h"
+#include "paksift/search/text_output.h"
+#include "search_fixture.h"
+#include "support/packet_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string separator = "<" + std::string(77, '=') + ">\r\n";
+const std::string rule = std::string(79, '-') + "\r\n";
+
+packet::Message sample() {
+  packet::Message m;
+  m.to = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  m.from = "SYSOP";
+  m.subject = "Hi there";
+  m.number = 1234;
+  m.reference = 77;
+  m.conference = 300;
+  m.lines = {"first line", "second"};
+  return m;
+}
+
+// The heading of sample() with a given conference part.
+std::string sampleHeading(const std::string& conf) {
+  return separator + "    To:  ABCDEFGHIJKLMNOPQRSTUVWX Date: 01-15-95 (12:34)\r\n" +
+         "  From:  SYSOP                    Message:  1234       Refer:  77     \r\n" +
+         "  Subj:  Hi there                 Conf: " + conf + "\r\n" + rule;
+}
+
+// Write one message through writeMessage and return what was written.
+std::string written(const packet::Message& m) {
+  TempDir dir;
+  packet::Packet p;
+  p.messages = {m};
+  packet::writeQwk(p, dir.prefix());
+  PacketStream stream = openPacketStream(dir.file("MESSAGES.DAT"));
+  std::FILE* out = std::fopen(dir.file("out").c_str(), "wb");
+  EXPECT_TRUE(writeMessage(1, stream, out));
+  std::fclose(out);
+  return packet::readFile(dir.file("out"));
+}
+
+using TextOutput = SearchTest;
+
+TEST_F(TextOutput, WritesTheLayoutByteForByte) {
+  struct Case {
+    const char* name;
+    packet::Message msg;
+    std::string expected;
+  };
+  packet::Message noText = sample();
+  noText.lines.clear();
+  packet::Message bareLast = sample();
+  bareLast.lastLineEnd = false;
+  packet::Message unknownConf = sample();
+  unknownConf.conference = 9;
+  packet::Message bit13 = sample();
+  bit13.conferenceBytes = {{5, 0x20}};
+  packet::Message nulInLine = sample();
+  nulInLine.lines = {std::string("ab\0cd", 5), "next"};
+  packet::Message rightJustified = sample();
+  rightJustified.rightJustify = true;
+  rightJustified.lines = {};
+  const Case cases[] = {
+      {"sample", sample(), sampleHeading("300 (Three Hundred)") + "first line\r\nsecond\r\n"},
+      {"block count 1", noText, sampleHeading("300 (Three Hundred)")},
+      {"last line without line end", bareLast, sampleHeading("300 (Three Hundred)") + "first line\r\nsecond\r\n"},
+      {"conference not in table", unknownConf, sampleHeading("9 (--?--)") + "first line\r\nsecond\r\n"},
+      {"bit 13 conference", bit13, sampleHeading("5 (General Chat)") + "first line\r\nsecond\r\n"},
+      {"NUL ends a line", nulInLine, sampleHeading("300 (Three Hundred)") + "ab\r\nnext\r\n"},
+      {"right-justified numbers", rightJustified,
+       separator + "    To:  ABCDEFGHIJKLMNOPQRSTUVWX Date: 01-15-95 (12:34)\r\n" +
+           "  From:  SYSOP                    Message:     123     Refer:        7\r\n" +
+           "  Subj:  Hi there                 Conf: 300 (Three Hundred)\r\n" + rule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(written(c.msg), c.expected);
+  }
+}
+
+TEST_F(TextOutput, TextWithoutLineEndsOrWithBlankPaddingOnly) {
+  packet::Message m = sample();
+  m.lines.clear();
+  m.patches = {};
+  TempDir dir;
+  packet::Packet p;
+  p.messages = {m};
+  std::string bytes = packet::messagesDat(p);
+  // Give the message one text block: blanks and NULs only, then a line of text.
+  struct Case { std::string block; std::string lines; };
+  const Case cases[] = {
+      {std::string(100, ' ') + std::string(28, '\0'), ""},
+      {"word" + std::string(124, ' '), "word\r\n"},
+      {"one\xE3" "two  " + std::string(119, ' '), "one\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string file = bytes;
+    file.replace(128 + 116, 6, "2     ");
+    file += c.block;
+    packet::writeFile(dir.file("MESSAGES.DAT"), file);
+    PacketStream stream = openPacketStream(dir.file("MESSAGES.DAT"));
+    std::FILE* out = std::fopen(dir.file("out").c_str(), "wb");
+    writeMessage(1, stream, out);
+    std::fclose(out);
+    EXPECT_EQ(packet::readFile(dir.file("out")), sampleHeading("300 (Three Hundred)") + c.lines);
+  }
+}
+
+struct SaveRun : SearchTest {
+  TempDir dir;
+  packet::Packet p;
+  void SetUp() override {
+    SearchTest::SetUp();
+    packet::Message a = sample(), b = sample(), c = sample();
+    b.from = "JONES";
+    c.lines = {"third"};
+    p.messages = {a, b, c};
+    packet::writeQwk(p, dir.prefix());
+    batchMode = 1;
+    bypassUnpack = 1;
+    workDirPrefix = dir.prefix();
+    inputPacket = "MESSAGES.DAT";
+    searchSettings.searchString1 = "sysop";
+    searchSettings.searchField1 = FieldFrom;
+  }
+  std::string scan() {
+    testing::internal::CaptureStdout();
+    scanPacket();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(SaveRun, NewAndAppendFiles) {
+  const std::string path = dir.file("out.txt");
+  searchSettings.outputFile = path;
+  const std::string both = written(p.messages[0]) + written(p.messages[2]);
+  struct Case { int method; std::string before; std::string after; };
+  const Case cases[] = {
+      {OutputAsciiNew, "old contents", both},
+      {OutputAsciiAppend, "old line without end", "old line without end" + both},
+      {OutputAsciiAppend, "", both},
+  };
+  for (const Case& c : cases) {
+    packet::writeFile(path, c.before);
+    searchSettings.outputMethod = static_cast<std::int16_t>(c.method);
+    EXPECT_EQ(scan(), "\t\tScanning...\n\t\tSaving...\n\t\tMessage: Marked messages saved.\n");
+    EXPECT_EQ(packet::readFile(path), c.after);
+  }
+}
+
+TEST_F(SaveRun, OnlyMarkedMessagesAreWritten) {
+  MatchList list;
+  for (std::uint32_t block : packet::headerBlocks(p)) {
+    list.blocks.push_back(block);
+    list.lines.push_back(makeDisplayLine(packet::messageHeader(p.messages[0], 1)));
+  }
+  list.lines[1][0] = ' ';
+  searchSettings.outputFile = dir.file("marked.txt");
+  PacketStream stream = openPacketStream(dir.file("MESSAGES.DAT"));
+  testing::internal::CaptureStdout();
+  saveMarkedMessages(list, stream, false);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(packet::readFile(dir.file("marked.txt")), written(p.messages[0]) + written(p.messages[2]));
+  list.lines[0][0] = list.lines[2][0] = ' ';
+  testing::internal::CaptureStdout();
+  saveMarkedMessages(list, stream, false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t\tSaving...\n\t\tMessage: Marked messages saved.\n");
+  EXPECT_EQ(packet::readFile(dir.file("marked.txt")), "");
+}
+
+TEST_F(SaveRun, FailuresAreReported) {
+  searchSettings.outputMethod = OutputAsciiNew;
+  struct Case { std::string file; std::string transcript; };
+  const Case cases[] = {
+      {dir.file("missing/out.txt"),
+       "\t\tScanning...\n\t\tSaving...\n\t\tNastygram: Unable to open that file!\n"},
+      {"/dev/full", "\t\tScanning...\n\t\tSaving...\n\t\tNastygram: Error writing output file!\n"},
+  };
+  for (const Case& c : cases) {
+    searchSettings.outputFile = c.file;
+    EXPECT_EQ(scan(), c.transcript);
+  }
+}
+
+TEST_F(SaveRun, PrinterOutput) {
+  searchSettings.outputMethod = OutputPrinter;
+  const std::string printer = dir.file("printer.out");
+  setenv("PAKSIFT_PRINTER", printer.c_str(), 1);
+  EXPECT_EQ(scan(), "\t\tScanning...\n\t\tPrinting...\n\t\tMessage: Marked messages printed.\n");
+  EXPECT_EQ(packet::readFile(printer), written(p.messages[0]) + written(p.messages[2]));
+  setenv("PAKSIFT_PRINTER", dir.file("missing/printer").c_str(), 1);
+  EXPECT_EQ(scan(), "\t\tScanning...\n\t\tNastygram: The printer is not responding!\n");
+  unsetenv("PAKSIFT_PRINTER");
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "support/packet_builder.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+
+const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";
+
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs a built tool in dir with the arguments exactly as given (no shell), capturing
+// both output streams.
+ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, const TempDir& dir) {
+  std::vector<std::string> words{builtProgram(tool)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::string outPath = dir.file(".run-out"), errPath = dir.file(".run-err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path.c_str());
+  ToolRun run;
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = packet::readFile(outPath);
+  run.err = packet::readFile(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return run;
+}
+
+// Every entry of an archive as libarchive reads it, in archive order.
+Entries readArchive(const std::string& path) {
+  Entries entries;
+  archive* a = archive_read_new();
+  archive_read_support_format_all(a);
+  archive_read_support_filter_all(a);
+  if (archive_read_open_filename(a, path.c_str(), 10240) != ARCHIVE_OK) {
+    archive_read_free(a);
+    throw std::runtime_error("cannot read " + path);
+  }
+  archive_entry* e = nullptr;
+  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    std::string data;
+    char buf[8192];
+    la_ssize_t n;
+    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
+    entries.emplace_back(archive_entry_pathname(e), data);
+  }
+  archive_read_free(a);
+  return entries;
+}
+
+struct Entry {
+  std::string name;
+  std::string data;
+  unsigned type = AE_IFREG;
+  std::string link;  // symlink target
+  Entry(std::string n, std::string d, unsigned t = AE_IFREG, std::string l = {})
+      : name(std::move(n)), data(std::move(d)), type(t), link(std::move(l)) {}
+};
+
+// Writes an archive of the given entries: ZIP, or gzip-compressed tar.
+void writeArchive(const std::string& path, const std::vector<Entry>& entries, bool tarGz = false) {
+  archive* a = archive_write_new();
+  if (tarGz) {
+    archive_write_set_format_pax_restricted(a);
+    archive_write_add_filter_gzip(a);
+  } else {
+    archive_write_set_format_zip(a);
+  }
+  archive_write_open_filename(a, path.c_str());
+  for (const Entry& in : entries) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, in.name.c_str());
+    archive_entry_set_filetype(e, in.type);
+    archive_entry_set_perm(e, 0644);
+    if (!in.link.empty()) archive_entry_set_symlink(e, in.link.c_str());
+    archive_entry_set_size(e, in.type == AE_IFREG ? static_cast<la_int64_t>(in.data.size()) : 0);
+    archive_write_header(a, e);
+    if (!in.data.empty()) archive_write_data(a, in.data.data(), in.data.size());
+    archive_entry_free(e);
+  }
+  if (archive_write_close(a) != ARCHIVE_OK) throw std::runtime_error("cannot write " + path);
+  archive_write_free(a);
+}
+
+// The regular files of a directory with their bytes, sorted by name.
+Entries directoryFiles(const std::string& dir) {
+  Entries files;
+  for (const auto& f : fs::directory_iterator(dir))
+    if (f.is_regular_file()) files.emplace_back(f.path().filename().string(), packet::readFile(f.path().string()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Entries sorted(Entries e) {
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+TEST(Pkunzip, UnpacksRealPacketsFileForFile) {
+  for (const char* name : {"VISION3.QWK", "TESTBBS.QWK", "VISION3.REP"}) {
+    TempDir dir;
+    std::string work = dir.subdir("scanwork");
+    ToolRun run = runTool("pkunzip", {fixtures + name, "./scanwork"}, dir);
+    EXPECT_EQ(run.exit, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << name;
+    Entries expected = sorted(readArchive(fixtures + name));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(directoryFiles(work), expected) << name;
+  }
+}
+
+TEST(Pkunzip, WritesEntriesFlatAndReadsOtherFormats) {
+  for (bool tarGz : {false, true}) {
+    TempDir dir;
+    std::string work = dir.subdir("w");
+    writeArchive(dir.file("p.pak"), {{"MAIL/", "", AE_IFDIR}, {"MAIL/MESSAGES.DAT", "messages"},
+                                     {"dos\\CONTROL.DAT", "control"}, {"DOOR.ID", "door"}},
+                 tarGz);
+    ToolRun run = runTool("pkunzip", {"p.pak", "w"}, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(directoryFiles(work),
+              (Entries{{"CONTROL.DAT", "control"}, {"DOOR.ID", "door"}, {"MESSAGES.DAT", "messages"}}));
+    EXPECT_FALSE(fs::exists(work + "MAIL"));
+  }
+}
+
+TEST(Pkunzip, RefusesEntriesThatLeaveTheDirectory) {
+  struct Case {
+    std::vector<Entry> entries;
+    bool tarGz = false;  // special files need a format that holds them
+  };
+  const std::vector<Case> hostile = {
+      {{{"GOOD.DAT", "g"}, {"../evil", "x"}}},
+      {{{"a/../../evil", "x"}}},
+      {{{"/tmp/evil", "x"}}},
+      {{{"..\\evil", "x"}}},
+      {{{"C:\\evil", "x"}}},
+      {{{"GOOD.DAT", "g"}, {"evil", "", AE_IFLNK, "/etc/passwd"}}},
+      {{{"GOOD.DAT", "g"}, {"evil", "", AE_IFLNK, "../outside"}}, true},
+      {{{"evil", "", AE_IFIFO}}, true},
+      {{{"evil", "", AE_IFCHR}}, true},
+      {{{"sub/SAME.DAT", "1"}, {"other/SAME.DAT", "2"}}},  // one would silently replace the other
+  };
+  for (std::size_t i = 0; i < hostile.size(); ++i) {
+    TempDir dir;
+    std::string work = dir.subdir("inner/w");
+    writeArchive(dir.file("bad.qwk"), hostile[i].entries, hostile[i].tarGz);
+    ToolRun run = runTool("pkunzip", {"bad.qwk", "inner/w"}, dir);
+    EXPECT_NE(run.exit, 0) << "case " << i;
+    EXPECT_NE(run.err, "") << "case " << i;
+    // Nothing written at all, inside or outside.
+    EXPECT_TRUE(fs::is_empty(work)) << "case " << i;
+    EXPECT_FALSE(fs::exists(dir.file("inner/evil"))) << "case " << i;
+    EXPECT_FALSE(fs::exists(dir.file("evil"))) << "case " << i;
+  }
+}
+
+TEST(Pkunzip, ReplacesFilesButNeverWritesThroughThem) {
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  packet::writeFile(dir.file("outside"), "precious");
+  packet::writeFile(dir.file("linked"), "precious too");
+  fs::create_symlink(dir.file("outside"), work + "MESSAGES.DAT");
+  fs::create_hard_link(dir.file("linked"), work + "CONTROL.DAT");
+  writeArchive(dir.file("p.qwk"), {{"MESSAGES.DAT", "new messages"}, {"CONTROL.DAT", "new control"}});
+  ToolRun run = runTool("pkunzip", {"p.qwk", "w"}, dir);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(packet::readFile(dir.file("outside")), "precious");
+  EXPECT_EQ(packet::readFile(dir.file("linked")), "precious too");
+  EXPECT_FALSE(fs::is_symlink(work + "MESSAGES.DAT"));
+  EXPECT_EQ(directoryFiles(work), (Entries{{"CONTROL.DAT", "new control"}, {"MESSAGES.DAT", "new messages"}}));
+}
+
+TEST(Pkunzip, FailsOnWhatIsNotAnArchiveOrBadArguments) {
+  TempDir dir;
+  dir.subdir("w");
+  packet::writeFile(dir.file("text.qwk"), "This is a plain text file, not a packet.\r\n");
+  packet::writeFile(dir.file("empty.qwk"), "");
+  writeArchive(dir.file("good.qwk"), {{"A", "a"}});
+  const std::vector<std::vector<std::string>> cases = {
+      {"text.qwk", "w"},
+      {"empty.qwk", "w"},
+      {"missing.qwk", "w"},
+      {"good.qwk", "nodir"},
+      {"good.qwk"},
+      {"good.qwk", "w", "extra"},
+  };
+  for (const auto& args : cases) {
+    ToolRun run = runTool("pkunzip", args, dir);
+    EXPECT_NE(run.exit, 0) << args[0];
+    EXPECT_NE(run.err, "") << args[0];
+  }
+  EXPECT_TRUE(fs::is_empty(dir.file("w")));
+}
+
+TEST(Pkzip, RoundTripOfARealPacket) {
+  TempDir dir;
+  std::string work = dir.subdir("scanwork");
+  ASSERT_EQ(runTool("pkunzip", {fixtures + "TESTBBS.QWK", "./scanwork"}, dir).exit, 0);
+  ToolRun run = runTool("pkzip", {"-es", "-u", "NEW.QWK", "./scanwork/*.*"}, dir);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out, "");  // the status line the caller silences
+  EXPECT_EQ(sorted(readArchive(dir.file("NEW.QWK"))), sorted(readArchive(fixtures + "TESTBBS.QWK")));
+}
+
+TEST(Pkzip, UpdateKeepsOldEntriesAndReplacesChangedOnes) {
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  dir.subdir("w/SUBDIR");  // directories are not files
+  writeArchive(dir.file("P.QWK"), {{"CONTROL.DAT", "old control"},
+                                   {"messages.dat", "old messages"},
+                                   {"DOOR.ID", "door"}});
+  packet::writeFile(work + "MESSAGES.DAT", "new messages");  // other case: replaces
+  packet::writeFile(work + "003.NDX", "index");
+  packet::writeFile(work + "NOEXT", "no dot");
+  ToolRun run = runTool("pkzip", {"-es", "-u", "P.QWK", "w/*.*"}, dir);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(readArchive(dir.file("P.QWK")), (Entries{{"CONTROL.DAT", "old control"},
+                                                     {"MESSAGES.DAT", "new messages"},
+                                                     {"DOOR.ID", "door"},
+                                                     {"003.NDX", "index"},
+                                                     {"NOEXT", "no dot"}}));
+  // No temporary file is left beside the packet.
+  std::vector<std::string> names;
+  for (const auto& f : fs::directory_iterator(dir.path)) names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"P.QWK", "w"}));
+}
+
+TEST(Pkzip, FailureLeavesTheOldPacketUntouched) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"files directory missing", {"-es", "-u", "P.QWK", "nodir/*.*"}},
+      {"no file matches", {"-es", "-u", "P.QWK", "empty/*.*"}},
+      {"named file missing", {"-es", "-u", "P.QWK", "w/NOPE.DAT"}},
+      {"old packet unreadable", {"-es", "-u", "GARBAGE.QWK", "w/*.*"}},
+      {"unknown option", {"-zz", "P.QWK", "w/*.*"}},
+      {"no files named", {"-es", "-u", "P.QWK"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string work = dir.subdir("w");
+    dir.subdir("empty");
+    packet::writeFile(work + "MESSAGES.DAT", "new");
+    writeArchive(dir.file("P.QWK"), {{"MESSAGES.DAT", "old"}});
+    packet::writeFile(dir.file("GARBAGE.QWK"), "not an archive");
+    std::string before = packet::readFile(dir.file("P.QWK"));
+    ToolRun run = runTool("pkzip", c.args, dir);
+    EXPECT_NE(run.exit, 0) << c.what;
+    EXPECT_NE(run.err, "") << c.what;
+    EXPECT_EQ(packet::readFile(dir.file("P.QWK")), before) << c.what;
+    EXPECT_EQ(packet::readFile(dir.file("GARBAGE.QWK")), "not an archive") << c.what;
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path)) ++count;
+    EXPECT_EQ(count, 4u) << c.what << ": a temporary file was left";
+  }
+}
+
+TEST(Pkzip, PacketInAMissingDirectoryFails) {
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  packet::writeFile(work + "MESSAGES.DAT", "new");
+  ToolRun run = runTool("pkzip", {"-es", "-u", "gone/P.QWK", "w/*.*"}, dir);
+  EXPECT_NE(run.exit, 0);
+  EXPECT_NE(run.err, "");
+  EXPECT_FALSE(fs::exists(dir.file("gone")));
+}
+
+}  // namespace

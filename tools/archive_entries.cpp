@@ -1,0 +1,106 @@
+#include "tools/archive_entries.h"
+
+#include <cctype>
+
+namespace tools {
+
+ArchiveReader openArchive(const std::string& path, std::string& error) {
+  ArchiveReader reader(archive_read_new());
+  if (!reader) {
+    error = "out of memory";
+    return nullptr;
+  }
+  archive* a = reader.get();
+  // Every archive format except mtree, whose entries read their data from files named
+  // on this disk.
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_ar(a);
+  archive_read_support_format_cab(a);
+  archive_read_support_format_cpio(a);
+  archive_read_support_format_iso9660(a);
+  archive_read_support_format_lha(a);
+  archive_read_support_format_rar(a);
+  archive_read_support_format_rar5(a);
+  archive_read_support_format_tar(a);
+  archive_read_support_format_warc(a);
+  archive_read_support_format_xar(a);
+  archive_read_support_format_zip(a);
+  archive_read_support_filter_all(a);
+  if (archive_read_open_filename(a, path.c_str(), 65536) != ARCHIVE_OK) {
+    const char* msg = archive_error_string(a);
+    error = msg ? msg : "cannot open";
+    return nullptr;
+  }
+  return reader;
+}
+
+std::string flatName(std::string_view path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  auto sep = path.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+bool sameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+namespace {
+
+bool hasParentPart(std::string_view path) {
+  while (!path.empty()) {
+    auto sep = path.find_first_of("/\\");
+    if (path.substr(0, sep) == "..") return true;
+    if (sep == std::string_view::npos) break;
+    path.remove_prefix(sep + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+EntryCheck checkEntry(archive_entry* entry) {
+  EntryCheck check;
+  const char* raw = archive_entry_pathname(entry);
+  if (!raw || !*raw) {
+    check.reason = "entry without a name";
+    return check;
+  }
+  std::string_view path(raw);
+  if (path.front() == '/' || path.front() == '\\' ||
+      (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')) {
+    check.reason = "absolute name";
+    return check;
+  }
+  if (hasParentPart(path)) {
+    check.reason = "name leads out of the directory";
+    return check;
+  }
+  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) {
+    check.reason = "link";
+    return check;
+  }
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR:
+      check.kind = EntryKind::Directory;
+      return check;
+    case AE_IFREG:
+      break;
+    default:
+      check.reason = "not a regular file";
+      return check;
+  }
+  std::string name = flatName(path);
+  if (name.empty() || name == ".") {
+    check.reason = "entry without a file name";
+    return check;
+  }
+  check.kind = EntryKind::File;
+  check.name = std::move(name);
+  return check;
+}
+
+}  // namespace tools

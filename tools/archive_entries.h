@@ -1,0 +1,41 @@
+// What both archiver stand-ins share: libarchive handles, the readable formats, and the
+// rule that decides which entries may be unpacked flat into a directory.
+#pragma once
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+struct ReadCloser {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteCloser {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+using ArchiveReader = std::unique_ptr<archive, ReadCloser>;
+using ArchiveWriter = std::unique_ptr<archive, WriteCloser>;
+
+// Opens an archive file for reading in any archive format libarchive reads (manifest
+// formats that name files on disk excluded), with any compression. On failure returns
+// nullptr and sets error.
+ArchiveReader openArchive(const std::string& path, std::string& error);
+
+enum class EntryKind { File, Directory, Refused };
+struct EntryCheck {
+  EntryKind kind = EntryKind::Refused;
+  std::string name;    // the file name it unpacks to (File only)
+  std::string reason;  // why it is refused (Refused only)
+};
+// Regular files unpack under their base name; directories are skipped; absolute
+// names, ".." parts, links, devices and other special files are refused.
+EntryCheck checkEntry(archive_entry* entry);
+
+// The last part of an entry path, with '/' or '\' as separators.
+std::string flatName(std::string_view path);
+bool sameNameNoCase(std::string_view a, std::string_view b);
+
+}  // namespace tools

@@ -1,0 +1,65 @@
+// pkzip [-es] [-u] PACKET FILE...: write PACKET as a ZIP of the files, keeping the old
+// entries no file replaces. A FILE may end in a DOS wild card ("DIR/*.*"), expanded here
+// since no shell stands between the caller and this program.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/archive_pack.h"
+
+namespace {
+
+// The regular files a DOS file spec names; false when a plain name is not a file.
+bool expandSpec(const std::string& spec, std::vector<std::string>& files) {
+  auto slash = spec.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  if (pattern.find_first_of("*?") == std::string::npos) {
+    if (!platform::pathExists(spec) || platform::isDirectory(spec)) return false;
+    files.push_back(spec);
+    return true;
+  }
+  if (!dir.empty() && !platform::isDirectory(dir)) return true;  // matches nothing
+  std::vector<std::string> names = platform::listMatching(dir, pattern);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) files.push_back(dir + name);
+  return true;
+}
+
+bool knownOption(std::string_view option) {
+  return option == "-u" || option == "-a" || (option.size() >= 2 && option.substr(0, 2) == "-e");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int arg = 1;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (!knownOption(argv[arg])) {
+      std::fprintf(stderr, "pkzip: unknown option %s\n", argv[arg]);
+      return 1;
+    }
+  }
+  if (argc - arg < 2) {
+    std::fprintf(stderr, "usage: pkzip [-es] [-u] PACKET FILE...\n");
+    return 1;
+  }
+  std::string packet = argv[arg++];
+  std::vector<std::string> files;
+  for (; arg < argc; ++arg) {
+    if (!expandSpec(argv[arg], files)) {
+      std::fprintf(stderr, "pkzip: %s: no such file\n", argv[arg]);
+      return 2;
+    }
+  }
+  tools::PackResult result = tools::packArchive(packet, files);
+  if (result.status != 0) {
+    std::fprintf(stderr, "pkzip: %s: %s\n", packet.c_str(), result.error.c_str());
+    return result.status;
+  }
+  std::printf("pkzip: %s written with %d entries\n", packet.c_str(), result.entries);
+  return 0;
+}
