@@ -38,12 +38,23 @@ best_seconds() {
   echo "$best"
 }
 
+# MESSAGES.DAT holds no line feeds, so grep sees one line of the whole file: it stops at
+# the first match and must hold the line whole. The same bytes with 0xE3 turned into line
+# feeds, read as text (-a: a binary file makes grep stop at its first match), show grep
+# on ordinary text lines as well.
+lines="$dir/MESSAGES.LINES"
+[ -f "$lines" ] || tr '\343' '\n' < "$file" > "$lines"
+cat "$lines" > /dev/null
+
 declare -A grep_mbs
 for flags in "" "-i"; do
   for word in qzxjvkw Kilroy; do
     s=$(best_seconds env LC_ALL=C grep -c -F $flags "$word" "$file")
     grep_mbs["$flags $word"]=$(awk -v b="$bytes" -v s="$s" 'BEGIN { printf "%.0f", b / 1e6 / s }')
-    printf '%-44s %8s MB/s\n' "grep -c -F $flags $word" "${grep_mbs["$flags $word"]}"
+    printf '%-44s %8s MB/s\n' "grep -c -F $flags $word MESSAGES.DAT" "${grep_mbs["$flags $word"]}"
+    s=$(best_seconds env LC_ALL=C grep -a -c -F $flags "$word" "$lines")
+    printf '%-44s %8s MB/s\n' "grep -a -c -F $flags $word (0xE3 as LF)" \
+      "$(awk -v b="$bytes" -v s="$s" 'BEGIN { printf "%.0f", b / 1e6 / s }')"
   done
 done
 

@@ -109,6 +109,8 @@ KeyCode keyForChar(std::uint8_t ch) {
 }
 
 KeyCode getKey() {
+  // Without a terminal no key can ever come: leave as Esc would, rather than hang.
+  if (!detail::attachedTerminal() && keyState.lookahead.empty()) return keys::Esc;
   for (;;) {
     flush();
     auto event = nextEvent(-1);
@@ -124,6 +126,7 @@ KeyCode getKey() {
 
 void waitKeyOrButton() {
   flushKeys();
+  if (!detail::attachedTerminal()) return;
   for (;;) {
     flush();
     auto event = nextEvent(-1);

@@ -66,7 +66,8 @@ struct PacketStream {
 // Open the message file for reading and writing; an empty stream when it cannot be opened.
 PacketStream openPacketStream(const std::string& path);
 
-// Read the message whose header is at a block index: its header and its text of
+// Read the message whose header is at a block index: its header as stored (conference
+// bytes untouched; conferenceNumber applies the rule) and its text of
 // (block count - 1) * 128 bytes, or what the file holds of it. A block count below 1
 // gives an empty text. False when no whole header can be read there.
 bool readMessageAt(PacketStream& stream, std::uint32_t headerIndex, MessageHeader& header,

@@ -47,7 +47,7 @@ bool filterMessage(std::uint32_t headerIndex, PacketStream& packetStream) {
   std::copy_n(nitwitNotice.begin(), std::min(text.size(), nitwitNotice.size()), text.begin());
   if (!seekBlock(file, headerIndex)) return false;
   bool ok = std::fwrite(header.data(), 1, blockSize, file) == blockSize;
-  ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = ok && (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
   return std::fflush(file) == 0 && ok;
 }
 

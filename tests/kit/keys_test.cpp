@@ -147,6 +147,14 @@ TEST_F(KeysTest, FlushKeysDropsLookAheadButNotQueuedScript) {
   EXPECT_EQ(getKey(), keys::Down);
 }
 
+TEST(KeysWithoutTerminal, ReadingReturnsInsteadOfHanging) {
+  videoShutdown();
+  EXPECT_EQ(getKey(), keys::Esc);
+  waitKeyOrButton();
+  EXPECT_FALSE(keyWaiting());
+  EXPECT_FALSE(pollMouse().has_value());
+}
+
 TEST_F(KeysTest, GetKeyFlushesTheScreenFirst) {
   fillRect(0, 0, 0, 0, 'x', 7);
   int before = terminal.draws();

@@ -21,7 +21,7 @@ constexpr std::uint8_t TextA = 0x1F, BarA = 0x70, BorderA = 0x1A;
 std::vector<std::string> numbered(int n) {
   std::vector<std::string> lines;
   for (int i = 0; i < n; ++i) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "line %02d", i);
     lines.emplace_back(buf);
   }

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
+#include "kit/keys.h"
+#include "kit/terminal.h"
+#include "kit/video.h"
+#include "kit/window.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/settings_panel.h"
 #include "support/packet_builder.h"
 #include "paksift/frame/program_state.h"
 #include "paksift/packets/conference_table.h"
@@ -182,6 +189,39 @@ TEST_F(NewConferenceTest, RefusesTheConferenceWhenTheTableIsFull) {
   EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")), control);
   EXPECT_EQ(files(), std::vector<std::string>{"CONTROL.DAT"});
   EXPECT_EQ(conferenceTable.highestIndex, 2000);
+}
+
+// On screen: the question first; the output method returns to Screen either way.
+TEST_F(NewConferenceTest, InteractiveRunAsksFirst) {
+  kit::ScriptedTerminal terminal{25};
+  kit::videoInit(terminal);
+  setDefaultSettings();
+  resetSettingsPanel();
+  resetStatusWindows();
+  batchMode = 0;
+  loadControl(originalControl);
+  for (kit::KeyCode answer : {kit::keyForChar('n'), kit::keys::Esc, kit::keys::Enter}) {
+    searchSettings.outputMethod = OutputNewConference;
+    terminal.pushKey(answer);
+    createConference(std::vector<std::uint32_t>{1});
+    EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")), originalControl);
+    EXPECT_EQ(files(), std::vector<std::string>{"CONTROL.DAT"});
+    EXPECT_EQ(packetChanged, 0);
+    EXPECT_EQ(searchSettings.outputMethod, OutputScreen);
+    EXPECT_NE(kit::rowText(4).find("[Current Search Settings]"), std::string::npos);
+    EXPECT_EQ(kit::windowCount(), 1);  // only the panel
+    EXPECT_EQ(terminal.pending(), 0u);
+  }
+  searchSettings.outputMethod = OutputNewConference;
+  terminal.pushKeys({kit::keyForChar('y'), kit::keys::Space});  // yes, then the message's key
+  createConference(std::vector<std::uint32_t>{1});
+  EXPECT_EQ(terminal.pending(), 0u);
+  EXPECT_EQ(packet::readFile(dir.file("CONTROL.DAT")), expectedControl);
+  EXPECT_EQ(packet::readFile(dir.file("003.NDX")), bytes({0x00, 0x00, 0x00, 0x82, 0x03}));
+  EXPECT_EQ(packetChanged, 1);
+  EXPECT_EQ(searchSettings.outputMethod, OutputScreen);
+  EXPECT_EQ(kit::windowCount(), 1);
+  kit::videoShutdown();
 }
 
 }  // namespace

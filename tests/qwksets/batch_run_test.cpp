@@ -1,0 +1,278 @@
+// The unattended run, as a user starts it: paksift /q=PACKET in a directory holding a
+// zipped packet, with PAKSIFT.SET next to the executable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/settings.h"
+#include "paksift/frame/banner.h"
+#include "paksift/packets/packet_files.h"
+#include "paksift/qwksets/qwkset_file.h"
+#include "paksift/search/search_settings.h"
+#include "support/packet_builder.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SetSpec {
+  std::string description;
+  std::string string1, string2;
+  std::int16_t field1 = FieldEntireMessage, field2 = FieldEntireMessage;
+  std::int16_t negation = 0, logic = 0;
+  std::int16_t output = OutputScreen;
+  std::int16_t kind = PacketQwk;
+  std::int16_t filter = 0;
+  std::string outputFile;
+  std::string conferenceName = "Paksift1";
+};
+
+QwkSetRecord recordOf(const SetSpec& spec) {
+  resetSearchSettings();
+  auto& s = searchSettings;
+  s.searchString1 = spec.string1;
+  s.searchString2 = spec.string2;
+  s.searchField1 = spec.field1;
+  s.searchField2 = spec.field2;
+  s.negationMode = spec.negation;
+  s.logic = spec.logic;
+  s.outputMethod = spec.output;
+  s.packetKind = spec.kind;
+  s.filterMode = spec.filter;
+  s.outputFile = spec.outputFile;
+  s.newConferenceName = spec.conferenceName;
+  programSettings.outputDirectory = "/tmp";
+  return makeQwkSetRecord(padDescription(spec.description));
+}
+
+packet::Message msg(int number, std::string from, std::string subject, int conference,
+                    std::vector<std::string> lines) {
+  packet::Message m;
+  m.number = number;
+  m.from = std::move(from);
+  m.subject = std::move(subject);
+  m.conference = conference;
+  m.lines = std::move(lines);
+  return m;
+}
+
+packet::Packet samplePacket() {
+  packet::Packet p;
+  p.boardName = "Demo BBS";
+  p.packetId = "DEMO";
+  p.conferences = {{0, "Main Board"}, {1, "Chat"}, {2, "Trading Post"}};
+  p.messages = {
+      msg(1, "JOHN SMITH", "Car for sale", 2, {"Blue car, low miles.", "Call me."}),
+      msg(2, "MARY JONES", "Hello all", 1, {"Just saying hello."}),
+      msg(3, "Ann Smithers", "Re: Car for sale", 2, {"How much?"}),
+      msg(4, "BOB", "Modems", 0, {"New modem prices are in."}),
+  };
+  return p;
+}
+
+// A sandbox: bin/ holds the programs and PAKSIFT.SET, work/ the packet.
+struct Sandbox {
+  TempDir root;
+  std::string bin = root.subdir("bin");
+  std::string work = root.subdir("work");
+
+  Sandbox() {
+    for (auto name : {"paksift", "pkunzip", "pkzip"})
+      fs::copy_file(builtProgram(name), bin + name);
+  }
+  void writeSets(const std::vector<SetSpec>& specs, std::string tail = "") {
+    std::string bytes;
+    for (const auto& spec : specs) {
+      auto r = recordOf(spec);
+      bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+    }
+    packet::writeFile(bin + "PAKSIFT.SET", bytes + tail);
+  }
+  void writeZippedQwk(const packet::Packet& p, const std::string& name) {
+    TempDir staging;
+    packet::writeQwk(p, staging.prefix());
+    packet::zipDirectory(staging.prefix(), work + name);
+  }
+  ProgramRun run(std::vector<std::string> args) { return runProgram(bin + "paksift", args, work); }
+  // The files of a packet in work/, unpacked into a fresh directory.
+  std::string unpacked(const std::string& name, TempDir& into) {
+    packet::unzipTo(work + name, into.prefix());
+    return into.prefix();
+  }
+};
+
+std::string transcriptHead(const std::string& packetName) {
+  return "\n" + usageBannerLine() + "\n\nProcessing Qwksets on file: " + packetName + "\n";
+}
+
+std::string descriptionLine(const std::string& description) {
+  return "\tQwkset Description: " + padDescription(description) + "\n";
+}
+
+std::string headerOfOutput(const std::string& text, std::size_t at) {
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+TEST(BatchRun, RunsEverySetAgainstAZippedPacketAndRepacksIt) {
+  Sandbox box;
+  box.writeZippedQwk(samplePacket(), "X.QWK");
+  box.writeSets({
+      {.description = "Smith to file", .string1 = "smith", .field1 = FieldFrom,
+       .output = OutputAsciiNew, .outputFile = "OUT.TXT"},
+      {.description = "Sales conference", .string1 = "sale", .field1 = FieldSubject,
+       .output = OutputNewConference, .conferenceName = "Sales"},
+      {.description = "Filter Bob", .string1 = "BOB", .field1 = FieldFrom, .filter = 1},
+      {.description = "Nothing here", .string1 = "zebra"},
+  });
+  auto run = box.run({"/q=X.QWK"});
+  EXPECT_EQ(run.output, transcriptHead("X.QWK") +
+                            "\t\tUnarchiving file...\n" +
+                            descriptionLine("Smith to file") +
+                            "\t\tScanning...\n\t\tSaving...\n"
+                            "\t\tMessage: Marked messages saved.\n" +
+                            descriptionLine("Sales conference") +
+                            "\t\tScanning...\n\t\tWorking...\n"
+                            "\t\tMessage: Conference Created.\n" +
+                            descriptionLine("Filter Bob") +
+                            "\t\tScanning...\n\t\tFiltering...\n"
+                            "\t\tMessage: Messages Filtered.\n" +
+                            descriptionLine("Nothing here") +
+                            "\t\tScanning...\n\t\tNastygram: No matches found!!\n"
+                            "\t\tArchiving file...\n"
+                            "\t\tCleaning Work DIR...\n");
+  EXPECT_FALSE(fs::exists(box.work + "scanwork"));
+
+  // The text output holds the two Smith messages, in file order.
+  std::string out = packet::readFile(box.work + "OUT.TXT");
+  const std::string separator = "<" + std::string(77, '=') + ">\r\n";
+  ASSERT_EQ(out.find(separator), 0u);
+  EXPECT_EQ(headerOfOutput(out, separator.size()),
+            "    To:  ALL" + std::string(21, ' ') + " Date: 01-15-95 (12:34)");
+  std::size_t second = out.find(separator, 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(out.find("Ann Smithers", second), std::string::npos);
+  EXPECT_EQ(out.find(separator, second + 1), std::string::npos);
+  EXPECT_NE(out.find("Conf: 2 (Trading Post)\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Blue car, low miles.\r\nCall me.\r\n"), std::string::npos);
+
+  // The re-packed packet holds the new conference, its index and the filtered message.
+  TempDir unpackedDir;
+  std::string dir = box.unpacked("X.QWK", unpackedDir);
+  std::string control = packet::readFile(dir + "CONTROL.DAT");
+  EXPECT_NE(control.find("\r\n3\r\n0\r\nMain Board\r\n1\r\nChat\r\n2\r\nTrading Post\r\n3\r\nSales\r\nHELLO\r\n"),
+            std::string::npos)
+      << control;
+  auto blocks = packet::headerBlocks(samplePacket());
+  std::string ndx = packet::readFile(dir + "003.NDX");
+  ASSERT_EQ(ndx.size(), 10u);  // "Car for sale" and "Re: Car for sale"
+  auto first = toMbfSingle(blocks[0] + 1);
+  auto third = toMbfSingle(blocks[2] + 1);
+  EXPECT_EQ(ndx, std::string(first.begin(), first.end()) + '\x03' +
+                     std::string(third.begin(), third.end()) + '\x03');
+  std::string messages = packet::readFile(dir + "MESSAGES.DAT");
+  std::size_t bob = std::size_t(blocks[3]) * blockSize;
+  EXPECT_EQ(messages.substr(bob + hdr::from, 25), "<A Nitwit!>" + std::string(14, ' '));
+  EXPECT_EQ(messages.substr(bob + blockSize, 43), "This message has been filtered by Paksift!\xE3");
+  EXPECT_EQ(messages.size(), packet::messagesDat(samplePacket()).size());
+}
+
+TEST(BatchRun, BypassWorksOnTheDirectoryInPlace) {
+  Sandbox box;
+  std::string dir = box.root.subdir("unpacked");
+  packet::writeQwk(samplePacket(), dir);
+  box.writeSets({{.description = "Filter Mary", .string1 = "mary", .field1 = FieldFrom, .filter = 1}});
+  auto run = box.run({"/b=" + dir.substr(0, dir.size() - 1), "/q"});
+  EXPECT_EQ(run.output, transcriptHead("MESSAGES.DAT") + descriptionLine("Filter Mary") +
+                            "\t\tScanning...\n\t\tFiltering...\n"
+                            "\t\tMessage: Messages Filtered.\n");
+  std::string messages = packet::readFile(dir + "MESSAGES.DAT");
+  auto blocks = packet::headerBlocks(samplePacket());
+  EXPECT_EQ(messages.substr(std::size_t(blocks[1]) * blockSize + hdr::from, 11), "<A Nitwit!>");
+}
+
+TEST(BatchRun, ReplyPacketsLoadTheReplyFileOfTheirKind) {
+  Sandbox box;
+  packet::Packet p = samplePacket();
+  {
+    TempDir staging;
+    packet::writeRep(p, staging.prefix());
+    packet::zipDirectory(staging.prefix(), box.work + "DEMO.REP");
+  }
+  box.writeSets({{.description = "Kill Bob", .string1 = "bob", .field1 = FieldFrom,
+                  .kind = PacketRep, .filter = 1}});
+  auto run = box.run({"/q=DEMO.REP"});
+  EXPECT_EQ(run.output, transcriptHead("DEMO.REP") + "\t\tUnarchiving file...\n" +
+                            descriptionLine("Kill Bob") +
+                            "\t\tScanning...\n\t\tFiltering...\n"
+                            "\t\tMessage: Messages Filtered.\n"
+                            "\t\tArchiving file...\n\t\tCleaning Work DIR...\n");
+  TempDir unpackedDir;
+  std::string dir = box.unpacked("DEMO.REP", unpackedDir);
+  std::string replies = packet::readFile(dir + "DEMO.MSG");
+  auto blocks = packet::headerBlocks(p);
+  EXPECT_EQ(replies.substr(std::size_t(blocks[3]) * blockSize + hdr::from, 11), "<A Nitwit!>");
+}
+
+TEST(BatchRun, FailuresEndTheRunWithTheirMessage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool writePacket, writeSets;
+    std::string expectedTail;
+  };
+  const Case cases[] = {
+      {"no packet given", {"/q"}, false, true,
+       "\t\tNastygram: You must define an input packet!\n"},
+      {"no set file", {"/q=X.QWK"}, true, false,
+       "\t\tNastygram: There are no QwkSets defined!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    if (c.writePacket) box.writeZippedQwk(samplePacket(), "X.QWK");
+    if (c.writeSets) box.writeSets({{.description = "any", .string1 = "a"}});
+    auto run = box.run(c.args);
+    std::string packetName = c.args[0].size() > 3 ? c.args[0].substr(3) : "";
+    EXPECT_EQ(run.output, transcriptHead(packetName) + c.expectedTail);
+  }
+}
+
+TEST(BatchRun, AFailingUnarchiverStopsBeforeTheFirstSetAndKeepsThePacket) {
+  Sandbox box;
+  packet::writeFile(box.work + "X.QWK", "this is not an archive");
+  box.writeSets({{.description = "any", .string1 = "a", .filter = 1}});
+  auto run = box.run({"/q=X.QWK"});
+  const std::string head = transcriptHead("X.QWK") + "\t\tUnarchiving file...\n\t\tNastygram: Unarchiver Error ";
+  ASSERT_EQ(run.output.substr(0, head.size()), head) << run.output;
+  EXPECT_EQ(run.output.find("Qwkset Description"), std::string::npos);
+  EXPECT_TRUE(run.output.ends_with("!\n\t\tCleaning Work DIR...\n")) << run.output;
+  EXPECT_EQ(packet::readFile(box.work + "X.QWK"), "this is not an archive");
+  EXPECT_FALSE(fs::exists(box.work + "scanwork"));
+}
+
+TEST(BatchRun, OnlyCompleteSetsRunAndNewOutputsReplaceAppendsAccumulate) {
+  Sandbox box;
+  box.writeZippedQwk(samplePacket(), "X.QWK");
+  box.writeSets({{.description = "new 1", .string1 = "modem", .output = OutputAsciiNew, .outputFile = "NEW.TXT"},
+                 {.description = "new 2", .string1 = "hello", .output = OutputAsciiNew, .outputFile = "NEW.TXT"},
+                 {.description = "app 1", .string1 = "modem", .output = OutputAsciiAppend, .outputFile = "APP.TXT"},
+                 {.description = "app 2", .string1 = "hello", .output = OutputAsciiAppend, .outputFile = "APP.TXT"}},
+                std::string(100, 'x'));
+  auto run = box.run({"/q=X.QWK"});
+  std::size_t descriptions = 0;
+  for (std::size_t at = 0; (at = run.output.find("Qwkset Description", at)) != std::string::npos; ++at)
+    ++descriptions;
+  EXPECT_EQ(descriptions, 4u);
+  std::string fresh = packet::readFile(box.work + "NEW.TXT");
+  EXPECT_EQ(fresh.find("Modems"), std::string::npos);
+  EXPECT_NE(fresh.find("Hello all"), std::string::npos);
+  std::string appended = packet::readFile(box.work + "APP.TXT");
+  EXPECT_NE(appended.find("Modems"), std::string::npos);
+  EXPECT_NE(appended.find("Hello all"), std::string::npos);
+  // Nothing changed the packet, so it is not packed again.
+  EXPECT_EQ(run.output.find("Archiving file"), std::string::npos);
+}
