@@ -12,14 +12,15 @@
 
 namespace {
 
-// The regular files a DOS file spec names; false when a plain name is not a file.
-bool expandSpec(const std::string& spec, std::vector<std::string>& files) {
-  auto slash = spec.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
-  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+// The regular files an argument names (a file, or a DOS wild card such as DIR/*.*);
+// false when a plain name is not a file.
+bool expandFileArgument(const std::string& arg, std::vector<std::string>& files) {
+  auto slash = arg.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : arg.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? arg : arg.substr(slash + 1);
   if (pattern.find_first_of("*?") == std::string::npos) {
-    if (!platform::pathExists(spec) || platform::isDirectory(spec)) return false;
-    files.push_back(spec);
+    if (!platform::pathExists(arg) || platform::isDirectory(arg)) return false;
+    files.push_back(arg);
     return true;
   }
   if (!dir.empty() && !platform::isDirectory(dir)) return true;  // matches nothing
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   std::string packet = argv[arg++];
   std::vector<std::string> files;
   for (; arg < argc; ++arg) {
-    if (!expandSpec(argv[arg], files)) {
+    if (!expandFileArgument(argv[arg], files)) {
       std::fprintf(stderr, "pkzip: %s: no such file\n", argv[arg]);
       return 2;
     }

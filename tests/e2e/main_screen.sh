@@ -13,7 +13,7 @@ socket="paksift-e2e-$$"
 tm() { tmux -L "$socket" "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
 }
 trap cleanup EXIT
 
@@ -51,7 +51,7 @@ expect_at() {
   [[ $got == "$text" ]] || fail "row $row column $col: expected '$text', got '$got'"
 }
 
-tm new-session -d -s e2e -x 80 -y 25 -c "$work" "env -i PATH=/usr/bin:/bin TERM=screen HOME=$work LC_ALL=C.UTF-8 bash --norc --noprofile"
+tm new-session -d -s e2e -x 80 -y 25 -c "$work" "env -i PATH=/usr/bin:/bin TERM=screen HOME=$work HISTFILE=/dev/null LC_ALL=C.UTF-8 bash --norc --noprofile"
 tm send-keys -t e2e "PS1='prompt> '; clear" Enter
 wait_for "prompt>"
 tm send-keys -t e2e "./paksift; echo \"ended with \$?\"" Enter
