@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct SetSpec {
-  std::string description;
-  std::string string1, string2;
+  std::string description{};
+  std::string string1{}, string2{};
   std::int16_t field1 = FieldEntireMessage, field2 = FieldEntireMessage;
   std::int16_t negation = 0, logic = 0;
   std::int16_t output = OutputScreen;
   std::int16_t kind = PacketQwk;
   std::int16_t filter = 0;
-  std::string outputFile;
+  std::string outputFile{};
   std::string conferenceName = "Paksift1";
 };
 
