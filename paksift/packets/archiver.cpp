@@ -36,8 +36,11 @@ int runArchiver(const std::string& name, const std::vector<std::string>& args) {
 
 int unpackPacket(const std::string& packetPath) {
   if (packetChanged) {
+    // When the changed packet cannot be packed back, its files stay in the work
+    // directory (and marked as changed) instead of being emptied away with the edits.
+    int code = repackPacket();
+    if (code != 0) return code;
     packetChanged = 0;
-    repackPacket();
   }
   statusWindow(12, 46, "Unarchiving file", 1);
   if (!platform::isDirectory(workDirectory)) mkdir(workDirectory, 0755);

@@ -201,6 +201,25 @@ TEST_F(ArchiverTest, ChangedPacketIsPackedBackBeforeTheNextUnpack) {
   EXPECT_EQ(directoryFiles("./scanwork"), readArchive(second));
 }
 
+TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsNotEmptiedAway) {
+  std::string first = copyFixture("VISION3.QWK", "FIRST.QWK");
+  {
+    StdoutCapture out(dir.file("stdout"));
+    ASSERT_EQ(unpackPacket(first), 0);
+  }
+  inputPacket = first;
+  packet::writeFile("./scanwork/003.NDX", "new index");
+  packetChanged = 1;
+  programSettings.archiverName = "NOSUCH.EXE";
+  Entries changed = directoryFiles("./scanwork");
+
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(unpackPacket(copyFixture("TESTBBS.QWK", "SECOND.QWK")), -1);
+  EXPECT_EQ(out.text(), "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n");
+  EXPECT_EQ(packetChanged, 1);
+  EXPECT_EQ(directoryFiles("./scanwork"), changed);
+}
+
 TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
   std::string qwk = copyFixture("VISION3.QWK", "KEEP.QWK");
   std::string before = packet::readFile(qwk);
