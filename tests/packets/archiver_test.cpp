@@ -22,11 +22,19 @@
 #include "paksift/packets/swap_runner.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = ArchiveEntries;
+
+// The entries of an archive, sorted by name.
+Entries sortedArchive(const std::string& path) {
+  Entries entries = readArchive(path);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
 
 const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";
 
@@ -35,23 +43,6 @@ std::string buildDir() {
   return dir && *dir ? dir : PAKSIFT_BUILD_DIR;
 }
 
-struct EnvGuard {
-  std::string name;
-  std::optional<std::string> old;
-  EnvGuard(const char* n, const std::optional<std::string>& value) : name(n) {
-    if (const char* v = std::getenv(n)) old = v;
-    if (value)
-      setenv(n, value->c_str(), 1);
-    else
-      unsetenv(n);
-  }
-  ~EnvGuard() {
-    if (old)
-      setenv(name.c_str(), old->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-};
 
 // Collects what this process writes to standard output.
 struct StdoutCapture {
@@ -76,27 +67,6 @@ struct StdoutCapture {
   ~StdoutCapture() { text(); }
 };
 
-Entries readArchive(const std::string& path) {
-  Entries entries;
-  archive* a = archive_read_new();
-  archive_read_support_format_all(a);
-  archive_read_support_filter_all(a);
-  if (archive_read_open_filename(a, path.c_str(), 10240) != ARCHIVE_OK) {
-    archive_read_free(a);
-    throw std::runtime_error("cannot read " + path);
-  }
-  archive_entry* e = nullptr;
-  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-    std::string data;
-    char buf[8192];
-    la_ssize_t n;
-    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
-    entries.emplace_back(archive_entry_pathname(e), data);
-  }
-  archive_read_free(a);
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
 
 Entries directoryFiles(const std::string& dir) {
   Entries files;
@@ -117,7 +87,7 @@ class ArchiverTest : public ::testing::Test {
  protected:
   TempDir dir{true};
   EnvGuard path{"PATH", buildDir() + ":/usr/bin:/bin"};
-  EnvGuard comspec{"COMSPEC", std::string("/bin/sh")};
+  EnvGuard comspec{"COMSPEC", "/bin/sh"};
 
   void SetUp() override {
     resetProgramState();
@@ -142,7 +112,7 @@ TEST_F(ArchiverTest, UnpackFillsTheWorkDirectoryQuietly) {
   // The unarchiver's own status line is silenced; the status window is a batch line.
   EXPECT_EQ(out.text(), "\t\tUnarchiving file...\n");
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(qwk));
+  EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(qwk));
 }
 
 TEST_F(ArchiverTest, UnpackEmptiesTheWorkDirectoryFirst) {
@@ -151,7 +121,7 @@ TEST_F(ArchiverTest, UnpackEmptiesTheWorkDirectoryFirst) {
   StdoutCapture out(dir.file("stdout"));
   ASSERT_EQ(unpackPacket(copyFixture("TESTBBS.QWK", "T.QWK")), 0);
   out.text();
-  EXPECT_EQ(directoryFiles(work), readArchive(dir.file("T.QWK")));  // no STALE.DAT, no marker
+  EXPECT_EQ(directoryFiles(work), sortedArchive(dir.file("T.QWK")));  // no STALE.DAT, no marker
 }
 
 TEST_F(ArchiverTest, UnpackFailuresGiveTheUnarchiversCode) {
@@ -195,10 +165,10 @@ TEST_F(ArchiverTest, ChangedPacketIsPackedBackBeforeTheNextUnpack) {
   EXPECT_EQ(unpackPacket(second), 0);
   EXPECT_EQ(out.text(), "\t\tArchiving file...\n\t\tUnarchiving file...\n");
   EXPECT_EQ(packetChanged, 0);
-  Entries packed = readArchive(first);
+  Entries packed = sortedArchive(first);
   EXPECT_NE(std::find(packed.begin(), packed.end(), Entries::value_type{"003.NDX", "new index"}), packed.end());
-  EXPECT_EQ(packed.size(), readArchive(fixtures + "VISION3.QWK").size() + 1);
-  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(second));
+  EXPECT_EQ(packed.size(), sortedArchive(fixtures + "VISION3.QWK").size() + 1);
+  EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(second));
 }
 
 TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsNotEmptiedAway) {
@@ -285,14 +255,14 @@ TEST_F(ArchiverTest, SwappedRunsKeepPacketNamesOutOfTheShell) {
     EXPECT_EQ(unpackPacket(qwk), 0);
     EXPECT_EQ(out.text(), "\t\tUnarchiving file...\n");
   }
-  EXPECT_EQ(directoryFiles("./scanwork"), readArchive(qwk));
+  EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(qwk));
 
   packet::writeFile("./scanwork/003.NDX", "added");
   inputPacket = qwk;
   StdoutCapture out(dir.file("stdout"));
   EXPECT_EQ(repackPacket(), 0);
   EXPECT_EQ(out.text(), "\t\tArchiving file...\n");
-  EXPECT_EQ(readArchive(qwk).size(), readArchive(fixtures + "VISION3.QWK").size() + 1);
+  EXPECT_EQ(sortedArchive(qwk).size(), sortedArchive(fixtures + "VISION3.QWK").size() + 1);
   for (const char* pwned : {"PWNED", "PWNED2", "PWNED3"}) EXPECT_FALSE(fs::exists(pwned)) << pwned;
 }
 

@@ -12,27 +12,10 @@
 #include "platform/child.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 namespace {
 
-// Sets (or unsets) an environment variable for one scope.
-struct EnvGuard {
-  std::string name;
-  std::optional<std::string> old;
-  EnvGuard(const char* n, const char* value) : name(n) {
-    if (const char* v = std::getenv(n)) old = v;
-    if (value)
-      setenv(n, value, 1);
-    else
-      unsetenv(n);
-  }
-  ~EnvGuard() {
-    if (old)
-      setenv(name.c_str(), old->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-};
 
 // Sends this process's descriptor fd into a file for one scope.
 struct Capture {

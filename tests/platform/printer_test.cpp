@@ -10,26 +10,10 @@
 #include "platform/memory.h"
 #include "platform/printer.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 namespace {
 
-struct EnvGuard {
-  std::string name;
-  std::optional<std::string> old;
-  EnvGuard(const char* n, const char* value) : name(n) {
-    if (const char* v = std::getenv(n)) old = v;
-    if (value)
-      setenv(n, value, 1);
-    else
-      unsetenv(n);
-  }
-  ~EnvGuard() {
-    if (old)
-      setenv(name.c_str(), old->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-};
 
 bool print(std::string_view text) {
   std::FILE* stream = platform::openPrinter();

@@ -15,13 +15,14 @@
 #include "support/packet_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Entries = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+using Entries = ArchiveEntries;  // name, bytes
 
 const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";
 
@@ -59,27 +60,6 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, c
   return run;
 }
 
-// Every entry of an archive as libarchive reads it, in archive order.
-Entries readArchive(const std::string& path) {
-  Entries entries;
-  archive* a = archive_read_new();
-  archive_read_support_format_all(a);
-  archive_read_support_filter_all(a);
-  if (archive_read_open_filename(a, path.c_str(), 10240) != ARCHIVE_OK) {
-    archive_read_free(a);
-    throw std::runtime_error("cannot read " + path);
-  }
-  archive_entry* e = nullptr;
-  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-    std::string data;
-    char buf[8192];
-    la_ssize_t n;
-    while ((n = archive_read_data(a, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
-    entries.emplace_back(archive_entry_pathname(e), data);
-  }
-  archive_read_free(a);
-  return entries;
-}
 
 struct Entry {
   std::string name;
