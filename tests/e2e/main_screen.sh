@@ -8,52 +8,9 @@ build=${1:?usage: main_screen.sh <build dir>}
 program="$build/paksift"
 [[ -x $program ]] || { echo "no program at $program"; exit 1; }
 
-work=$(mktemp -d)
-socket="paksift-e2e-$$"
-tm() { tmux -L "$socket" "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.bash"
 
-# A copy of the program in its own directory runs on the built-in settings.
-cp "$program" "$work/paksift"
-
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  tm capture-pane -p -t e2e || true
-  exit 1
-}
-
-# Wait (at most about 10 s) until the screen contains a text.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if tm capture-pane -p -t e2e | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-
-# Text of a screen row from a column, of a given width.
-screen_at() {
-  local row=$1 col=$2 width=$3
-  local line
-  line=$(tm capture-pane -p -t e2e | sed -n "$((row + 1))p")
-  printf '%s' "${line:col:width}"
-}
-
-expect_at() {
-  local row=$1 col=$2 text=$3
-  local got
-  got=$(screen_at "$row" "$col" "${#text}")
-  [[ $got == "$text" ]] || fail "row $row column $col: expected '$text', got '$got'"
-}
-
-tm new-session -d -s e2e -x 80 -y 25 -c "$work" "env -i PATH=/usr/bin:/bin TERM=screen HOME=$work HISTFILE=/dev/null LC_ALL=C.UTF-8 bash --norc --noprofile"
-tm send-keys -t e2e "PS1='prompt> '; clear" Enter
-wait_for "prompt>"
+start_terminal 25 screen
 tm send-keys -t e2e "./paksift; echo \"ended with \$?\"" Enter
 wait_for "Current Search Settings"
 
