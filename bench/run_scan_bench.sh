@@ -24,13 +24,15 @@ mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
 echo "MESSAGES.DAT: $mb MB"
 cat "$file" > /dev/null  # warm the page cache
 
-# Best of 5 wall-clock seconds of a command.
+# Best of 5 wall-clock seconds of a command. Its output goes to a file: GNU grep notices
+# an output of /dev/null and stops at the first match.
+sink=$(mktemp)
 best_seconds() {
   local best="" t
   for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s.%N)
-    "$@" > /dev/null || true
+    "$@" > "$sink" || true
     end=$(date +%s.%N)
     t=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
     best=$(awk -v a="$best" -v b="$t" 'BEGIN { if (a == "" || b < a) print b; else print a }')
@@ -38,10 +40,9 @@ best_seconds() {
   echo "$best"
 }
 
-# MESSAGES.DAT holds no line feeds, so grep sees one line of the whole file: it stops at
-# the first match and must hold the line whole. The same bytes with 0xE3 turned into line
-# feeds, read as text (-a: a binary file makes grep stop at its first match), show grep
-# on ordinary text lines as well.
+# MESSAGES.DAT holds no line feeds; GNU grep reads it as binary data (it holds NUL bytes)
+# and splits it at those, about once per message. The same bytes with 0xE3 turned into
+# line feeds, read as text with -a, show grep on ordinary text lines as well.
 lines="$dir/MESSAGES.LINES"
 [ -f "$lines" ] || tr '\343' '\n' < "$file" > "$lines"
 cat "$lines" > /dev/null
@@ -59,7 +60,7 @@ for flags in "" "-i"; do
 done
 
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+trap 'rm -f "$json" "$sink"' EXIT
 PAKSIFT_BENCH_DIR="$dir" "$bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=json > "$json"
 # name -> MB/s of the mean, with the grep run it is measured against.

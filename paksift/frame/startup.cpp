@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -107,6 +108,12 @@ int runPaksift(int argc, char** argv) {
 
   VideoSession video;
   if (!batchMode) {
+    // The screens need a terminal on both ends; without one they would wait for keys
+    // that can never come.
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+      std::fputs("PAKSIFT needs a terminal; use /q=<filename> for an unattended run.\n", stderr);
+      return 1;
+    }
     video.open();
     if (commandLine.forceMonochrome) kit::setMonochrome(true);
   }

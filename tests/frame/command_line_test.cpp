@@ -107,4 +107,11 @@ TEST(BatchRun, NeedsNoTerminal) {
   EXPECT_EQ(run.output.find("Cleaning Work DIR"), std::string::npos);  // no ./scanwork here
 }
 
+TEST(InteractiveRun, WithoutATerminalEndsInsteadOfWaitingForKeys) {
+  TempDir dir;
+  ProgramRun run = runProgram(builtProgram("paksift"), {}, dir.path);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.output, "");
+}
+
 }  // namespace
