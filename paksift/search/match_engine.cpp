@@ -21,6 +21,7 @@ namespace {
 constexpr int fieldLength = 25;
 
 std::string_view upToNul(std::string_view s) {
+  if (s.empty()) return s;
   const void* nul = std::memchr(s.data(), 0, s.size());
   return nul ? s.substr(0, static_cast<const char*>(nul) - s.data()) : s;
 }
@@ -28,6 +29,7 @@ std::string_view upToNul(std::string_view s) {
 // The message text as a string: a NUL byte and everything after it become blanks.
 // Copied only when the text holds a NUL.
 std::string_view textAsString(std::string_view text, SearchText& st) {
+  if (text.empty()) return text;
   const void* nul = std::memchr(text.data(), 0, text.size());
   if (!nul) return text;
   st.storage.assign(text.begin(), text.end());
