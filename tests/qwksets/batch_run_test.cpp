@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SetSpec {
+struct SetDefinition {
   std::string description{};
   std::string string1{}, string2{};
   std::int16_t field1 = FieldEntireMessage, field2 = FieldEntireMessage;
@@ -29,22 +29,22 @@ struct SetSpec {
   std::string conferenceName = "Paksift1";
 };
 
-QwkSetRecord recordOf(const SetSpec& spec) {
+QwkSetRecord recordOf(const SetDefinition& definition) {
   resetSearchSettings();
   auto& s = searchSettings;
-  s.searchString1 = spec.string1;
-  s.searchString2 = spec.string2;
-  s.searchField1 = spec.field1;
-  s.searchField2 = spec.field2;
-  s.negationMode = spec.negation;
-  s.logic = spec.logic;
-  s.outputMethod = spec.output;
-  s.packetKind = spec.kind;
-  s.filterMode = spec.filter;
-  s.outputFile = spec.outputFile;
-  s.newConferenceName = spec.conferenceName;
+  s.searchString1 = definition.string1;
+  s.searchString2 = definition.string2;
+  s.searchField1 = definition.field1;
+  s.searchField2 = definition.field2;
+  s.negationMode = definition.negation;
+  s.logic = definition.logic;
+  s.outputMethod = definition.output;
+  s.packetKind = definition.kind;
+  s.filterMode = definition.filter;
+  s.outputFile = definition.outputFile;
+  s.newConferenceName = definition.conferenceName;
   programSettings.outputDirectory = "/tmp";
-  return makeQwkSetRecord(padDescription(spec.description));
+  return makeQwkSetRecord(padDescription(definition.description));
 }
 
 packet::Message msg(int number, std::string from, std::string subject, int conference,
@@ -82,10 +82,10 @@ struct Sandbox {
     for (auto name : {"paksift", "pkunzip", "pkzip"})
       fs::copy_file(builtProgram(name), bin + name);
   }
-  void writeSets(const std::vector<SetSpec>& specs, std::string tail = "") {
+  void writeSets(const std::vector<SetDefinition>& definitions, std::string tail = "") {
     std::string bytes;
-    for (const auto& spec : specs) {
-      auto r = recordOf(spec);
+    for (const auto& definition : definitions) {
+      auto r = recordOf(definition);
       bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
     }
     packet::writeFile(bin + "PAKSIFT.SET", bytes + tail);
