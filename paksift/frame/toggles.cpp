@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/menus.h"
 #include "common/settings.h"
 #include "kit/menu.h"
 #include "paksift/frame/program_state.h"
@@ -72,15 +73,7 @@ void toggleSwap() {
 }
 
 void togglesMenu() {
-  kit::Menu menu;
-  menu.top = 1;
-  menu.left = 40;
-  menu.bottom = 6;
-  menu.right = 67;
-  menu.borderStyle = 3;
-  menu.borderAttr = colorOf(PulldownBorder);
-  menu.insideAttr = colorOf(PulldownMenuText);
-  menu.kind = kit::MenuKind::Pulldown;
+  kit::Menu menu = pulldownMenu(1, 40, 6, 67);
   menu.items = {
       item(0, packetKindText(), 'M', packetKindTag, togglePacketKind),
       item(1, caseText(), 'C', caseTag, toggleCase),
@@ -88,12 +81,6 @@ void togglesMenu() {
       item(3, "DOS Shell         <Alt-Z>", 'D', shellTag, dosShell),
   };
   menu.initialTag = packetKindTag;
-  menu.barWidth = menu.right - menu.left - 1;
-  menu.textOffset = 1;
-  menu.textAttr = colorOf(PulldownMenuText);
-  menu.quickAttr = colorOf(PulldownSelectChar);
-  menu.disabledAttr = colorOf(PulldownNonselectable);
-  menu.barAttr = colorOf(PulldownSelectBar);
   menu.staysOpen = true;
 
   togglesPulldown = &menu;
@@ -101,6 +88,5 @@ void togglesMenu() {
     ~Forget() { togglesPulldown = nullptr; }
   } forget;
   kit::runMenu(menu);
-  togglesPulldown = nullptr;
   showSettingsPanel();
 }

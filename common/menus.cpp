@@ -1,0 +1,22 @@
+#include "common/menus.h"
+
+#include "common/settings.h"
+
+kit::Menu pulldownMenu(int top, int left, int bottom, int right) {
+  kit::Menu menu;
+  menu.top = top;
+  menu.left = left;
+  menu.bottom = bottom;
+  menu.right = right;
+  menu.borderStyle = 3;
+  menu.borderAttr = colorOf(PulldownBorder);
+  menu.insideAttr = colorOf(PulldownMenuText);
+  menu.kind = kit::MenuKind::Pulldown;
+  menu.barWidth = right - left - 1;
+  menu.textOffset = 1;
+  menu.textAttr = colorOf(PulldownMenuText);
+  menu.quickAttr = colorOf(PulldownSelectChar);
+  menu.disabledAttr = colorOf(PulldownNonselectable);
+  menu.barAttr = colorOf(PulldownSelectBar);
+  return menu;
+}
