@@ -130,4 +130,9 @@ std::string programDirectory() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
+bool plainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace platform

@@ -21,6 +21,10 @@ bool wildMatch(std::string_view pattern, std::string_view name);
 // Regular files of a directory whose names match a DOS pattern, in directory order.
 std::vector<std::string> listMatching(std::string_view dir, std::string_view pattern);
 
+// A name that stays inside the directory it is joined to: not empty, no '/', not "."
+// or "..". Names read from a packet's own files pass this before they become paths.
+bool plainFileName(std::string_view name);
+
 bool pathExists(std::string_view path);
 bool isDirectory(std::string_view path);
 

@@ -83,8 +83,11 @@ bool fieldNeedsText(int field) {
 
 std::string messageFilePath() {
   const std::string dir = packetDirectory();
-  if (searchSettings.packetKind == PacketRep)
-    return platform::findNoCase(dir, conferenceTable.packetId + ".msg");
+  if (searchSettings.packetKind == PacketRep) {
+    // The id comes from the packet's CONTROL.DAT: it may only name a file in the packet.
+    const std::string replyFile = conferenceTable.packetId + ".msg";
+    return platform::plainFileName(replyFile) ? platform::findNoCase(dir, replyFile) : std::string();
+  }
   return platform::findNoCase(dir, "messages.dat");
 }
 

@@ -17,16 +17,17 @@ packet::Message from(std::string sender, std::vector<std::string> lines = {"hell
   return m;
 }
 
-// A batch scan of MESSAGES.DAT in dir (bypassed unpacking); returns the transcript.
-std::string batchScan(const TempDir& dir) {
+// A batch scan of the packet in a directory (bypassed unpacking); returns the transcript.
+std::string batchScan(const std::string& dirPrefix) {
   batchMode = 1;
   bypassUnpack = 1;
-  workDirPrefix = dir.prefix();
+  workDirPrefix = dirPrefix;
   inputPacket = "MESSAGES.DAT";
   testing::internal::CaptureStdout();
   scanPacket();
   return testing::internal::GetCapturedStdout();
 }
+std::string batchScan(const TempDir& dir) { return batchScan(dir.prefix()); }
 
 void searchFrom(std::string_view who) {
   searchSettings.searchString1 = std::string(who);
@@ -212,6 +213,25 @@ TEST_F(Scan, ReplyFileFoundByPacketId) {
   std::string bytes = packet::readFile(dir.file("MYBBS.MSG"));
   const std::uint32_t second = packet::headerBlocks(p)[1];
   EXPECT_EQ(bytes.substr(second * 128 + 46, 25), "<A Nitwit!>              ");
+}
+
+TEST_F(Scan, AReplyIdFromThePacketNeverLeavesThePacketDirectory) {
+  TempDir outside;
+  std::string packetDir = outside.subdir("packet");
+  packet::Packet p;
+  p.packetId = "EVIL";
+  p.messages = {from("SMITH")};
+  packet::writeRep(p, outside.prefix());  // outside/EVIL.MSG, next to the packet directory
+  const std::string before = packet::readFile(outside.file("EVIL.MSG"));
+  searchSettings.packetKind = PacketRep;
+  searchFrom("smith");
+  searchSettings.filterMode = 1;
+  for (const char* id : {"../EVIL", "..", "a/../../EVIL"}) {
+    conferenceTable.packetId = id;
+    EXPECT_EQ(batchScan(packetDir), "\t\tScanning...\n\t\tNastygram: No Replies Found in this QWK packet!\n")
+        << id;
+  }
+  EXPECT_EQ(packet::readFile(outside.file("EVIL.MSG")), before);
 }
 
 TEST_F(Scan, TooLargePacketStopsWithMessage) {
