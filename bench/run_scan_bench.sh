@@ -10,7 +10,7 @@ messages=${1:-200000}
 build=${PAKSIFT_BENCH_BUILD:-build-bench}
 dir=${PAKSIFT_BENCH_DIR:-${TMPDIR:-/tmp}/paksift-bench-$messages}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAKSIFT_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKSIFT_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_scan_throughput
 bin="$build/bench/bench_scan_throughput"
 

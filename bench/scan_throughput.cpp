@@ -14,6 +14,7 @@
 #include "paksift/search/scan.h"
 #include "paksift/search/search_settings.h"
 #include "support/packet_builder.h"
+#include "support/search_definition.h"
 
 namespace {
 
@@ -43,21 +44,11 @@ void setUp() {
   if (!std::filesystem::exists(packetDir + "MESSAGES.DAT")) packet::writeRandomPacket(packetDir, options(20000));
 }
 
-struct Search {
-  const char* s1;
-  const char* s2;
-  int f1, f2, mode, logic, ci;
-};
+using Search = SearchDefinition;
 
 void scan(benchmark::State& state, Search s) {
   resetSearchSettings();
-  searchSettings.searchString1 = s.s1;
-  searchSettings.searchString2 = s.s2;
-  searchSettings.searchField1 = static_cast<std::int16_t>(s.f1);
-  searchSettings.searchField2 = static_cast<std::int16_t>(s.f2);
-  searchSettings.negationMode = static_cast<std::int16_t>(s.mode);
-  searchSettings.logic = static_cast<std::int16_t>(s.logic);
-  searchSettings.caseInsensitive = static_cast<std::int16_t>(s.ci);
+  applySearch(s);
   const std::string path = packetDir + "MESSAGES.DAT";
   const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
   std::size_t found = 0;

@@ -5,23 +5,15 @@
 #include <string>
 
 #include "search_fixture.h"
+#include "support/search_definition.h"
 #include "support/packet_builder.h"
 
 namespace {
 
-struct Search {
-  std::string s1, s2;
-  int f1 = FieldEntireMessage, f2 = FieldEntireMessage, mode = 0, logic = 0, ci = 1;
-};
+using Search = SearchDefinition;
 
 void apply(const Search& s) {
-  searchSettings.searchString1 = s.s1;
-  searchSettings.searchString2 = s.s2;
-  searchSettings.searchField1 = static_cast<std::int16_t>(s.f1);
-  searchSettings.searchField2 = static_cast<std::int16_t>(s.f2);
-  searchSettings.negationMode = static_cast<std::int16_t>(s.mode);
-  searchSettings.logic = static_cast<std::int16_t>(s.logic);
-  searchSettings.caseInsensitive = static_cast<std::int16_t>(s.ci);
+  applySearch(s);
   prepareNeeded = 1;
 }
 
