@@ -10,9 +10,9 @@
 #include <string>
 
 #include "paksift/search/match_engine.h"
-#include "paksift/search/match_list.h"
+#include "paksift/state/match_list.h"
 #include "paksift/search/scan.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "support/packet_builder.h"
 #include "support/search_definition.h"
 

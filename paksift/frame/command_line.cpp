@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/settings.h"
-#include "paksift/frame/banner.h"
-#include "paksift/frame/program_state.h"
+#include "paksift/state/banner.h"
+#include "paksift/state/program_state.h"
 
 CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
   CommandLineResult result;

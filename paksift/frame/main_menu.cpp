@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/settings.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/frame/settings_panel.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/settings_panel.h"
 #include "paksift/frame/toggles.h"
 #include "paksift/search/scan.h"
 

@@ -5,11 +5,11 @@
 #include "common/menus.h"
 #include "common/settings.h"
 #include "kit/menu.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/frame/settings_panel.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/settings_panel.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 namespace {
 

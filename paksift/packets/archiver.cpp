@@ -10,8 +10,8 @@
 
 #include "common/settings.h"
 #include "kit/video.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/swap_runner.h"
 #include "platform/child.h"
 #include "platform/files.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "paksift/frame/popups.h"
-#include "paksift/search/search_settings.h"
+#include "common/popups.h"
+#include "paksift/state/search_settings.h"
 #include "platform/files.h"
 
 ConferenceTable conferenceTable;

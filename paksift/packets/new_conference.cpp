@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/frame/settings_panel.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/settings_panel.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/packet_files.h"
-#include "paksift/search/confirm.h"
-#include "paksift/search/search_settings.h"
+#include "common/confirm.h"
+#include "paksift/state/search_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 

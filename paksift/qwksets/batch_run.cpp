@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "paksift/frame/banner.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "paksift/state/banner.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/qwksets/qwkset_file.h"
 #include "paksift/search/scan.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "platform/files.h"
 
 namespace {

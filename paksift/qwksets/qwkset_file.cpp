@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/settings.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 

@@ -8,7 +8,7 @@
 #endif
 
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 SearchText searchText1;
 SearchText searchText2;

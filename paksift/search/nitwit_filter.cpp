@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/popup.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/search/confirm.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
+#include "common/confirm.h"
 
 static_assert(nitwitNotice.size() == 43);
 static_assert(nitwitName.size() == 25);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "paksift/packets/packet_files.h"
-#include "paksift/search/match_list.h"
+#include "paksift/state/match_list.h"
 
 constexpr std::string_view nitwitNotice = "This message has been filtered by Paksift!\xE3";
 constexpr std::string_view nitwitName = "<A Nitwit!>              ";

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/popup.h"
-#include "paksift/frame/popups.h"
+#include "common/popups.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/confirm.h"
-#include "paksift/search/search_settings.h"
+#include "common/confirm.h"
+#include "paksift/state/search_settings.h"
 #include "platform/printer.h"
 
 namespace {

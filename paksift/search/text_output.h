@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "paksift/packets/packet_files.h"
-#include "paksift/search/match_list.h"
+#include "paksift/state/match_list.h"
 
 // Write the message whose header is at headerIndex: separator, three heading lines, rule,
 // then every text line. False when the message cannot be read or a write failed.

@@ -12,11 +12,11 @@
 #include "kit/video.h"
 #include "kit/window.h"
 #include "paksift/frame/main_menu.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/frame/settings_panel.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/settings_panel.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 class ScreenTest : public testing::Test {
  protected:

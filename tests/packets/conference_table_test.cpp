@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/packet_builder.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/search_settings.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "kit/terminal.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/settings_panel.h"
+#include "common/popups.h"
+#include "paksift/state/settings_panel.h"
 #include "support/packet_builder.h"
-#include "paksift/frame/program_state.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

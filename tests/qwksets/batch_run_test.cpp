@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "common/settings.h"
-#include "paksift/frame/banner.h"
+#include "paksift/state/banner.h"
 #include "paksift/packets/packet_files.h"
 #include "paksift/qwksets/qwkset_file.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "support/packet_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "common/settings.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <random>
 
-#include "paksift/frame/program_state.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/packet_files.h"
 #include "paksift/search/scan.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 #include "search_fixture.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/popup.h"
-#include "paksift/frame/program_state.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/search/match_engine.h"
-#include "paksift/search/match_list.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/match_list.h"
+#include "paksift/state/search_settings.h"
 
 inline void setConferences(const std::vector<std::pair<int, std::string>>& entries) {
   resetConferenceTable();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "paksift/search/display_line.h"
 #include "paksift/search/scan.h"
 #include "paksift/search/text_output.h"
 #include "search_fixture.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 struct SearchDefinition {
   std::string s1, s2;

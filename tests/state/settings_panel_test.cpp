@@ -1,9 +1,9 @@
-#include "paksift/frame/settings_panel.h"
+#include "paksift/state/settings_panel.h"
 
 #include <functional>
 #include <map>
 
-#include "screen_fixture.h"
+#include "frame/screen_fixture.h"
 
 namespace {
 

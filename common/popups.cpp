@@ -1,4 +1,4 @@
-#include "paksift/frame/popups.h"
+#include "common/popups.h"
 
 #include <cstdio>
 #include <string>

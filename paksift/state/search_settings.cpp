@@ -1,4 +1,4 @@
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 SearchSettings searchSettings;
 

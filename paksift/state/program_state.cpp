@@ -1,4 +1,4 @@
-#include "paksift/frame/program_state.h"
+#include "paksift/state/program_state.h"
 
 std::uint16_t bypassUnpack = 0;
 std::uint16_t packetChanged = 0;

@@ -1,4 +1,4 @@
-#include "paksift/search/confirm.h"
+#include "common/confirm.h"
 
 #include "common/popup.h"
 #include "common/settings.h"

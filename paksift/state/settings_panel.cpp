@@ -1,11 +1,11 @@
-#include "paksift/frame/settings_panel.h"
+#include "paksift/state/settings_panel.h"
 
 #include <string>
 
 #include "common/settings.h"
 #include "kit/window.h"
-#include "paksift/frame/program_state.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/search_settings.h"
 
 namespace {
 

@@ -1,18 +1,9 @@
-#include "paksift/search/match_list.h"
+#include "paksift/state/match_list.h"
 
 #include <algorithm>
 #include <limits>
 
 std::optional<std::uint64_t> freeMemoryOverride;
-
-DisplayLine makeDisplayLine(const MessageHeader& header) {
-  DisplayLine line{};
-  line[0] = static_cast<char>(matchMark);
-  line[1] = ' ';
-  std::copy_n(header.begin() + hdr::to, displayLineLength - 2, line.begin() + 2);
-  line[displayLineLength] = '\0';
-  return line;
-}
 
 std::optional<std::uint32_t> matchCapacityFor(std::uint64_t freeBytes) {
   constexpr std::uint32_t reserve = 20000, lineBytes = 80, most = 2000;

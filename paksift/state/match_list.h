@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
-
 constexpr std::uint8_t matchMark = 0xFB;
 constexpr int displayLineLength = 75;
 
@@ -29,9 +27,6 @@ struct MatchList {
     return lines.empty() || static_cast<std::uint8_t>(lines[static_cast<std::size_t>(i)][0]) == matchMark;
   }
 };
-
-// The display line of a matching message: marked, with To, From and the start of Subject.
-DisplayLine makeDisplayLine(const MessageHeader& header);
 
 // The match capacity for a figure of free memory: (free - 20000) / 80, at most 2000, in
 // unsigned 32-bit arithmetic (free memory above 4 GiB counts as 4 GiB). None when less

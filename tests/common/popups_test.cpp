@@ -1,7 +1,7 @@
-#include "paksift/frame/popups.h"
+#include "common/popups.h"
 
 #include "kit/sound.h"
-#include "screen_fixture.h"
+#include "frame/screen_fixture.h"
 
 namespace {
 
