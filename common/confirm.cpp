@@ -3,15 +3,17 @@
 #include "common/popup.h"
 #include "common/settings.h"
 #include "kit/keys.h"
-#include "kit/window.h"
 
 namespace {
-kit::WindowHandle promptWindow = 0;
-}
 
-bool confirmPrompt(int top, int left, int bottom, int right, std::string_view question) {
+// The window a yes of confirmPrompt left open.
+kit::WindowHandle promptWindow = 0;
+
+// Asks the question; on yes `window` receives the prompt's window, still open.
+bool ask(int top, int left, int bottom, int right, std::string_view question,
+         kit::WindowHandle& window) {
+  window = 0;
   if (batchMode) return true;
-  closeConfirmPrompt();
   kit::WindowHandle handle = kit::openWindow(top, left, bottom, right, kit::BorderDoubleHorz,
                                              colorOf(VerifyBorder), colorOf(VerifyText));
   if (!handle) return false;
@@ -26,7 +28,7 @@ bool confirmPrompt(int top, int left, int bottom, int right, std::string_view qu
     std::uint8_t ch = kit::keyChar(key);
     if (ch == 'y' || ch == 'Y') {
       kit::writeText("Y");
-      promptWindow = handle;
+      window = handle;
       return true;
     }
     if (ch == 'n' || ch == 'N' || key == kit::keys::Enter) {
@@ -37,7 +39,22 @@ bool confirmPrompt(int top, int left, int bottom, int right, std::string_view qu
   }
 }
 
-void closeConfirmPrompt() {
-  if (promptWindow && kit::windowOpen(promptWindow)) kit::closeWindow(promptWindow);
-  promptWindow = 0;
+void closeIfOpen(kit::WindowHandle& window) {
+  if (window && kit::windowOpen(window)) kit::closeWindow(window);
+  window = 0;
 }
+
+}  // namespace
+
+ConfirmPrompt::ConfirmPrompt(int top, int left, int bottom, int right, std::string_view question)
+    : yes_(ask(top, left, bottom, right, question, window_)) {}
+
+void ConfirmPrompt::close() { closeIfOpen(window_); }
+
+bool confirmPrompt(int top, int left, int bottom, int right, std::string_view question) {
+  if (batchMode) return true;
+  closeConfirmPrompt();
+  return ask(top, left, bottom, right, question, promptWindow);
+}
+
+void closeConfirmPrompt() { closeIfOpen(promptWindow); }

@@ -22,35 +22,56 @@ int nastyGram(std::string_view text) {
                    "\t\tNastygram: %s\n");
 }
 
-void statusWindow(int row, int col, std::string_view text, int on) {
+namespace {
+// Opens a status window and shows it at once; 0 in a batch run or when it cannot open.
+kit::WindowHandle openStatusWindow(int row, int col, std::string_view text) {
   if (batchMode) {
-    if (on) {
-      std::printf("\t\t%s...\n", std::string(text).c_str());
-      std::fflush(stdout);
-    }
-    return;
-  }
-  if (!on) {
-    if (statusHandles.empty()) {
-      kit::closeWindow();
-      return;
-    }
-    kit::WindowHandle handle = statusHandles.back();
-    statusHandles.pop_back();
-    if (handle != 0 && kit::windowOpen(handle)) kit::closeWindow(handle);
-    return;
+    std::printf("\t\t%s...\n", std::string(text).c_str());
+    std::fflush(stdout);
+    return 0;
   }
   const int right = col + static_cast<int>(text.size()) + 12;
   // The text blinks: the blink bit on top of the status colour.
   const auto textAttr = static_cast<std::uint8_t>(colorOf(StatusText) | 0x80);
   kit::WindowHandle handle = kit::openWindow(row, col, row + 4, right, kit::BorderDoubleHorz,
                                              colorOf(StatusBorder), textAttr);
-  statusHandles.push_back(handle);
-  if (handle == 0) return;
+  if (handle == 0) return 0;
   kit::addShadow(colorOf(Shadow));
   kit::writeText(std::string("\n    ").append(text).append("..."));
   // The caller works without reading keys: show the window now.
   kit::flush();
+  return handle;
+}
+
+// Closes a window only while it is still the one that was opened, so that a window that
+// never opened does not take someone else's with it.
+void closeStatusWindow(kit::WindowHandle handle) {
+  if (handle != 0 && kit::windowOpen(handle)) kit::closeWindow(handle);
+}
+}  // namespace
+
+StatusWindow::StatusWindow(int row, int col, std::string_view text)
+    : handle_(openStatusWindow(row, col, text)) {}
+
+void StatusWindow::close() {
+  closeStatusWindow(handle_);
+  handle_ = 0;
+}
+
+void statusWindow(int row, int col, std::string_view text, int on) {
+  if (on) {
+    const kit::WindowHandle handle = openStatusWindow(row, col, text);
+    if (!batchMode) statusHandles.push_back(handle);
+    return;
+  }
+  if (batchMode) return;
+  if (statusHandles.empty()) {
+    kit::closeWindow();
+    return;
+  }
+  const kit::WindowHandle handle = statusHandles.back();
+  statusHandles.pop_back();
+  closeStatusWindow(handle);
 }
 
 void completionBeep() {

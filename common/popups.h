@@ -3,13 +3,31 @@
 #include <string_view>
 
 #include "common/popup.h"
+#include "kit/window.h"
 
 // Error: "[ NastyGram! ]" in ErrorBorder/ErrorText; batch line "\t\tNastygram: %s\n".
 int nastyGram(std::string_view text);
-// on = 1: open the status window showing text (batch: "\t\t%s...\n");
-// on = 0: close the active window (batch: nothing).
+
+// A status window for the life of a scope: shows text with a blinking "..." in a double
+// box from (row, col) while the caller works without reading keys, and closes it again.
+// In a batch run it prints "\t\t<text>...\n" instead and closes nothing.
+class StatusWindow {
+ public:
+  StatusWindow(int row, int col, std::string_view text);
+  ~StatusWindow() { close(); }
+  StatusWindow(const StatusWindow&) = delete;
+  StatusWindow& operator=(const StatusWindow&) = delete;
+  // Closes the window before the scope ends (a second call does nothing).
+  void close();
+
+ private:
+  kit::WindowHandle handle_ = 0;
+};
+
+// The call form with a switch: on = 1 opens a status window (as StatusWindow does),
+// on = 0 closes the one opened last.
 void statusWindow(int row, int col, std::string_view text, int on);
-// Forgets the status windows that are open (tests, after the kit was reset).
+// Forgets the status windows statusWindow left open (tests, after the kit was reset).
 void resetStatusWindows();
 // The sound beepLevel selects.
 void completionBeep();

@@ -14,6 +14,13 @@ bool outputMethodOn = true;
 // The bar while runMainMenu runs.
 kit::Menu* mainBar = nullptr;
 
+// Runs a bar item's action; when the action asked the run to end early the bar ends
+// too, so that the shutdown runs.
+void runBarAction(void (*action)()) {
+  action();
+  if (earlyExitStatus != 0 && mainBar != nullptr) mainBar->staysOpen = false;
+}
+
 kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pulldown,
                       void (*handler)(), std::string help, bool panelBefore) {
   kit::MenuItem item;
@@ -23,7 +30,7 @@ kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pu
   item.quickKey = quickKey;
   item.tag = tag;
   item.opensPulldown = pulldown;
-  if (handler != nullptr) item.handler = handler;
+  if (handler != nullptr) item.handler = [handler] { runBarAction(handler); };
   item.help = std::move(help);
   if (panelBefore) item.before = showSettingsPanel;
   return item;

@@ -75,10 +75,9 @@ void showMainScreen() {
 void shutdownProgram(bool switchedRows) {
   if (packetChanged && !bypassUnpack) repackPacket();
   if (platform::isDirectory(workDirectory)) {
-    statusWindow(12, 45, "Cleaning Work DIR", 1);
+    StatusWindow cleaning(12, 45, "Cleaning Work DIR");
     cleanWorkDir();
     ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
-    statusWindow(12, 45, "Cleaning Work DIR", 0);
   }
   if (!batchMode) kit::closeAllWindows();
   freeConferenceTable();
@@ -127,7 +126,7 @@ int runPaksift(int argc, char** argv) {
   if (batchMode) {
     runBatch();
     shutdownProgram(false);
-    return 0;
+    return earlyExitStatus;
   }
 
   checkScreenLastRow();
@@ -141,5 +140,5 @@ int runPaksift(int argc, char** argv) {
   kit::hideCursor();
   runMainMenu();
   shutdownProgram(switchedRows);
-  return 0;
+  return earlyExitStatus;
 }

@@ -2,8 +2,8 @@
 #pragma once
 #include <string_view>
 
-// The whole run: returns the exit status (98 after the usage screen, 9 when the
-// conference storage cannot be allocated, 0 otherwise). The terminal is given back on
+// The whole run: returns the exit status (98 after the usage screen, 9 when memory could
+// not be had, 0 otherwise). The terminal is given back on
 // every way out.
 int runPaksift(int argc, char** argv);
 

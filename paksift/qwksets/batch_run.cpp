@@ -70,5 +70,6 @@ void runBatch() {
       loadConferencesForKind(loadedKind);
     }
     scanPacket();
+    if (earlyExitStatus != 0) return;
   }
 }

@@ -52,18 +52,17 @@ bool filterMessage(std::uint32_t headerIndex, PacketStream& packetStream) {
 }
 
 void filterMatches(const MatchList& matches, PacketStream& packetStream) {
-  if (!batchMode) {
-    completionBeep();
-    std::string question = "\n               " + std::to_string(matches.count()) +
-                           " Matches.\n        Filter Messages Now? Y/N ";
-    if (!confirmPrompt(12, 10, 17, 50, question)) return;
-  }
+  if (!batchMode) completionBeep();
+  ConfirmPrompt prompt(12, 10, 17, 50,
+                       "\n               " + std::to_string(matches.count()) +
+                           " Matches.\n        Filter Messages Now? Y/N ");
+  if (!prompt) return;
   packetChanged = 1;
-  statusWindow(16, 40, "Filtering", 1);
+  StatusWindow filtering(16, 40, "Filtering");
   bool ok = true;
   for (std::uint32_t index : matches.blocks) ok = filterMessage(index, packetStream) && ok;
-  statusWindow(16, 40, "Filtering", 0);
-  closeConfirmPrompt();
+  filtering.close();
+  prompt.close();
   if (ok)
     messagePopup("Messages Filtered.");
   else

@@ -9,22 +9,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "common/popup.h"
 #include "common/popups.h"
-#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
 #include "paksift/packets/packet_files.h"
-#include "paksift/search/match_engine.h"
-#include "paksift/state/match_list.h"
 #include "paksift/search/display_line.h"
+#include "paksift/search/match_engine.h"
 #include "paksift/search/nitwit_filter.h"
-#include "paksift/state/search_settings.h"
 #include "paksift/search/text_output.h"
+#include "paksift/state/match_list.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/search_settings.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 
@@ -92,9 +94,20 @@ std::string messageFilePath() {
   return platform::findNoCase(dir, "messages.dat");
 }
 
-void memoryAllocationError() {
-  nastyGram("Memory allocation error!");
-  std::exit(9);
+// Sizes the match list by the free memory and takes the room for it at once; false when
+// the memory cannot be had.
+bool reserveMatches(MatchList& matches) {
+  const std::optional<std::uint32_t> capacity =
+      matchCapacityFor(freeMemoryOverride ? *freeMemoryOverride : platform::freeMemory());
+  if (!capacity || *capacity == 0) return false;
+  matches.capacity = *capacity;
+  try {
+    matches.lines.reserve(matches.capacity);
+    matches.blocks.reserve(matches.capacity);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // The output step, by the output method (filter mode has been handled before).
@@ -173,11 +186,11 @@ void scanPacket() {
     nastyGram("You must define a search string!");
     return;
   }
-  statusWindow(13, 10, "Scanning", 1);
+  StatusWindow scanning(13, 10, "Scanning");
   const std::string path = messageFilePath();
   PacketStream stream = openPacketStream(path);
   if (!stream) {
-    statusWindow(13, 10, "Scanning", 0);
+    scanning.close();
     nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
                                                      : "Couldn't Find MESSAGES.DAT File!");
     return;
@@ -185,13 +198,9 @@ void scanPacket() {
 
   const bool filter = searchSettings.filterMode != 0;
   MatchList matches;
-  if (!filter) {
-    std::optional<std::uint32_t> capacity =
-        matchCapacityFor(freeMemoryOverride ? *freeMemoryOverride : platform::freeMemory());
-    if (!capacity || *capacity == 0) memoryAllocationError();
-    matches.capacity = *capacity;
-    matches.lines.reserve(matches.capacity);
-    matches.blocks.reserve(matches.capacity);
+  if (!filter && !reserveMatches(matches)) {
+    memoryAllocationError();
+    return;
   }
 
   std::uint32_t stoppedAt = 0;
@@ -205,12 +214,12 @@ void scanPacket() {
     std::snprintf(text, sizeof text, "Packet too large, scan stopped at block %u!", stoppedAt);
     nastyGram(text);
   } else if (end == ScanEnd::Unreadable) {
-    statusWindow(13, 10, "Scanning", 0);
+    scanning.close();
     nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
                                                      : "Couldn't Find MESSAGES.DAT File!");
     return;
   }
-  statusWindow(13, 10, "Scanning", 0);
+  scanning.close();
 
   if (matches.count() == 0) {
     nastyGram("No matches found!!");

@@ -75,19 +75,20 @@ bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FI
 }
 
 void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append) {
-  if (!confirmPrompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ")) return;
-  statusWindow(16, 40, "Saving", 1);
+  ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
+  if (!prompt) return;
+  StatusWindow saving(16, 40, "Saving");
   std::FILE* out = std::fopen(searchSettings.outputFile.c_str(), append ? "ab" : "wb");
   if (!out) {
-    statusWindow(16, 40, "Saving", 0);
-    closeConfirmPrompt();
+    saving.close();
+    prompt.close();
     nastyGram("Unable to open that file!");
     return;
   }
   bool ok = writeMarked(matches, packetStream, out);
   ok = std::fclose(out) == 0 && ok;
-  statusWindow(16, 40, "Saving", 0);
-  closeConfirmPrompt();
+  saving.close();
+  prompt.close();
   if (ok)
     messagePopup("Marked messages saved.");
   else
@@ -95,18 +96,18 @@ void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bo
 }
 
 void printMarkedMessages(const MatchList& matches, PacketStream& packetStream) {
-  if (!confirmPrompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ")) return;
+  ConfirmPrompt prompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ");
+  if (!prompt) return;
   std::FILE* printer = platform::printerReady() ? platform::openPrinter() : nullptr;
   if (!printer) {
     nastyGram("The printer is not responding!");
-    closeConfirmPrompt();
     return;
   }
-  statusWindow(16, 40, "Printing", 1);
+  StatusWindow printing(16, 40, "Printing");
   bool ok = writeMarked(matches, packetStream, printer);
   ok = platform::closePrinter(printer) && ok;
-  statusWindow(16, 40, "Printing", 0);
-  closeConfirmPrompt();
+  printing.close();
+  prompt.close();
   if (ok)
     messagePopup("Marked messages printed.");
   else

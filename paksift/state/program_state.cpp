@@ -1,10 +1,18 @@
 #include "paksift/state/program_state.h"
 
+#include "common/popups.h"
+
 std::uint16_t bypassUnpack = 0;
 std::uint16_t packetChanged = 0;
 std::string inputPacket;
 std::string workDirPrefix;
 std::string programPath;
+int earlyExitStatus = 0;
+
+void memoryAllocationError() {
+  nastyGram("Memory allocation error!");
+  earlyExitStatus = 9;
+}
 
 std::string packetDirectory() { return bypassUnpack ? workDirPrefix : std::string("./scanwork/"); }
 
@@ -15,4 +23,5 @@ void resetProgramState() {
   inputPacket.clear();
   workDirPrefix.clear();
   programPath.clear();
+  earlyExitStatus = 0;
 }

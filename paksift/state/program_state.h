@@ -16,6 +16,14 @@ extern std::string workDirPrefix;
 // The path the program was started by (argument zero).
 extern std::string programPath;
 
+// Set when the run must end before the user ends it (9: memory could not be had); 0
+// while it goes on. The main menu and the batch run stop when it is set, and the normal
+// shutdown (re-pack of a changed packet, work-directory clean-up) runs before the
+// program exits with it.
+extern int earlyExitStatus;
+// NastyGram "Memory allocation error!", then the run ends early with status 9.
+void memoryAllocationError();
+
 // The packet directory: "./scanwork/", or workDirPrefix under /b.
 std::string packetDirectory();
 

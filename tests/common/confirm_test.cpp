@@ -59,6 +59,26 @@ TEST_F(Confirm, ReadsYesNoAndEscape) {
   }
 }
 
+// The scope form: a yes keeps the window until the scope ends, a no closes it at once;
+// a batch run answers yes without a window.
+TEST_F(Confirm, PromptScopeKeepsTheWindowOfAYes) {
+  for (kit::KeyCode answer : {kit::keyForChar('y'), kit::keyForChar('n')}) {
+    const bool yes = answer == kit::keyForChar('y');
+    terminal.pushKey(answer);
+    {
+      ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
+      EXPECT_EQ(prompt.yes(), yes);
+      EXPECT_EQ(kit::windowCount(), yes ? 1 : 0);
+    }
+    EXPECT_EQ(kit::windowCount(), 0);
+  }
+  batchMode = 1;
+  ConfirmPrompt batch(12, 10, 16, 50, "question");
+  EXPECT_TRUE(batch);
+  EXPECT_EQ(kit::windowCount(), 0);
+  EXPECT_EQ(terminal.pending(), 0u);
+}
+
 // An interactive filter run: beep, the count in the prompt, and nothing changed on No.
 TEST_F(Confirm, InteractiveFilterAsksFirst) {
   TempDir dir;

@@ -68,6 +68,35 @@ TEST_F(PopupsTest, StatusOffAfterAFailedOpenLeavesOtherWindowsAlone) {
   EXPECT_TRUE(kit::windowOpen(mine));
 }
 
+// The scope form: the window closes when the scope ends or at close(), once; one that
+// could not open closes nothing.
+TEST_F(PopupsTest, StatusWindowScopeClosesWhatItOpened) {
+  kit::WindowHandle mine = kit::openWindow(2, 2, 6, 20, kit::BorderSingle, 0x07, 0x07);
+  {
+    StatusWindow scanning(13, 10, "Scanning");
+    EXPECT_EQ(kit::windowCount(), 2);
+    EXPECT_EQ(textAt(15, 11, 19), "    Scanning...");
+    scanning.close();
+    EXPECT_EQ(kit::windowCount(), 1);
+    scanning.close();
+    EXPECT_TRUE(kit::windowOpen(mine));
+  }
+  EXPECT_TRUE(kit::windowOpen(mine));
+  {
+    StatusWindow saving(16, 40, "Saving");
+    EXPECT_EQ(kit::windowCount(), 2);
+  }
+  EXPECT_EQ(kit::windowCount(), 1);
+  { StatusWindow tooWide(16, 70, "Far too long to fit"); }
+  EXPECT_TRUE(kit::windowOpen(mine));
+
+  batchMode = 1;
+  testing::internal::CaptureStdout();
+  { StatusWindow filtering(16, 40, "Filtering"); }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t\tFiltering...\n");
+  EXPECT_TRUE(kit::windowOpen(mine));
+}
+
 TEST_F(PopupsTest, CompletionBeepByLevel) {
   kit::setSpeakerBackend(kit::SpeakerBackend::Recording);
   const std::vector<std::string> none;

@@ -1,6 +1,9 @@
 #include "paksift/frame/main_menu.h"
 
+#include "paksift/state/match_list.h"
 #include "screen_fixture.h"
+#include "support/packet_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -100,6 +103,26 @@ TEST_F(MainMenuTest, TogglesOpensItsPulldownAndEscEndsTheBar) {
   runMainMenu();
   EXPECT_EQ(pulldownRow, "Messages/Replies     QWK");
   EXPECT_EQ(terminal.pending(), 0u);
+}
+
+// Go! with too little memory for the match list: after the message the bar ends by
+// itself (the keys after it stay unread) so that the shutdown runs.
+TEST_F(MainMenuTest, GoEndsTheBarWhenMemoryFails) {
+  TempDir dir;
+  packet::Packet p;
+  p.messages.resize(1);
+  p.messages[0].from = "SMITH";
+  packet::writeQwk(p, dir.prefix());
+  bypassUnpack = 1;
+  workDirPrefix = dir.prefix();
+  inputPacket = "MESSAGES.DAT";
+  searchSettings.searchString1 = "smith";
+  freeMemoryOverride = 0;
+  terminal.pushKeys({kit::keyForChar('g'), kit::keys::Enter, kit::keys::Esc});
+  runMainMenu();
+  freeMemoryOverride.reset();
+  EXPECT_EQ(earlyExitStatus, 9);
+  EXPECT_EQ(terminal.pending(), 1u);  // the Esc that would have ended the bar
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/keys.h"
+#include "kit/terminal.h"
+#include "kit/video.h"
+#include "kit/window.h"
 #include "paksift/search/scan.h"
 #include "search_fixture.h"
 #include "support/packet_builder.h"
@@ -188,14 +192,32 @@ TEST_F(Scan, MemoryFullStopsAtCapacityButNotInFilterMode) {
   EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tFiltering...\n\t\tMessage: Messages Filtered.\n");
 }
 
-TEST_F(Scan, TooLittleMemoryEndsTheProgram) {
+// Too little memory for the match list: the scan reports it and asks the run to end with
+// status 9 instead of ending the process, so that the shutdown still runs.
+TEST_F(Scan, TooLittleMemoryAsksTheRunToEnd) {
   TempDir dir;
   packet::Packet p;
   p.messages = {from("SMITH")};
   packet::writeQwk(p, dir.prefix());
   searchFrom("smith");
   freeMemoryOverride = 20079;
-  EXPECT_EXIT(batchScan(dir), testing::ExitedWithCode(9), "");
+  EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tNastygram: Memory allocation error!\n");
+  EXPECT_EQ(earlyExitStatus, 9);
+
+  // On screen: the message over the status window, then no window is left open.
+  earlyExitStatus = 0;
+  batchMode = 0;
+  kit::ScriptedTerminal terminal{25};
+  kit::videoInit(terminal);
+  std::string behindMessage;
+  kit::setHotKey(kit::keys::F1, [&] { behindMessage = kit::rowText(15); });
+  terminal.pushKeys({kit::keys::F1, kit::keys::Enter});
+  scanPacket();
+  EXPECT_NE(behindMessage.find("Scanning..."), std::string::npos);
+  EXPECT_EQ(kit::windowCount(), 0);
+  EXPECT_EQ(terminal.pending(), 0u);
+  EXPECT_EQ(earlyExitStatus, 9);
+  kit::videoShutdown();
 }
 
 TEST_F(Scan, ReplyFileFoundByPacketId) {
