@@ -20,3 +20,14 @@ kit::Menu pulldownMenu(int top, int left, int bottom, int right) {
   menu.barAttr = colorOf(PulldownSelectBar);
   return menu;
 }
+
+kit::MenuItem pulldownItem(int row, std::string text, char quickKey, int tag,
+                           std::function<void()> handler) {
+  kit::MenuItem item;
+  item.row = row;
+  item.text = std::move(text);
+  item.quickKey = quickKey;
+  item.tag = tag;
+  item.handler = std::move(handler);
+  return item;
+}

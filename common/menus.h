@@ -1,5 +1,8 @@
 // The look every pull-down of both programs shares.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "kit/menu.h"
 
 // A pull-down at a rectangle: border of double horizontal and single vertical lines in
@@ -7,3 +10,6 @@
 // switched-off items in PulldownNonselectable, a bar across the inside in
 // PulldownSelectBar with texts one column in.
 kit::Menu pulldownMenu(int top, int left, int bottom, int right);
+// An item of a pull-down: its row, text, quick key, tag and the handler it runs.
+kit::MenuItem pulldownItem(int row, std::string text, char quickKey, int tag,
+                           std::function<void()> handler = {});

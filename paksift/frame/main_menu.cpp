@@ -6,7 +6,12 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/settings_panel.h"
 #include "paksift/frame/toggles.h"
+#include "paksift/packets/packet_menu.h"
+#include "paksift/qwksets/qwkset_menus.h"
+#include "paksift/search/output_menus.h"
 #include "paksift/search/scan.h"
+#include "paksift/search/search_menus.h"
+#include "paksift/search/search_settings.h"
 
 namespace {
 
@@ -36,6 +41,30 @@ kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pu
   return item;
 }
 
+// The pull-downs change the search definition: the panel shows the result, and
+// "Output Method" is open exactly while no nitwit filter is defined.
+void afterSearchChange() {
+  setOutputMethodEnabled(searchSettings.filterMode == 0);
+  showSettingsPanel();
+}
+
+void runInputPacketMenu() {
+  inputPacketMenu();
+  showSettingsPanel();
+}
+void runSearchOptionsMenu() {
+  searchOptionsMenu();
+  afterSearchChange();
+}
+void runOutputMethodMenu() {
+  outputMethodMenu();
+  showSettingsPanel();
+}
+void runQwkSetsMenu() {
+  qwkSetsMenu();
+  afterSearchChange();
+}
+
 }  // namespace
 
 kit::Menu buildMainMenu() {
@@ -49,14 +78,14 @@ kit::Menu buildMainMenu() {
   menu.insideAttr = colorOf(MainMenuText);
   menu.kind = kit::MenuKind::Bar;
   menu.items = {
-      barItem(2, "Input Packet", 'I', TagInputPacket, true, nullptr,
+      barItem(2, "Input Packet", 'I', TagInputPacket, true, runInputPacketMenu,
               "  Select the Input Packet to Scan", true),
-      barItem(18, "Search Options", 'S', TagSearchOptions, true, nullptr,
+      barItem(18, "Search Options", 'S', TagSearchOptions, true, runSearchOptionsMenu,
               "  Define the Search Options", true),
-      barItem(35, "Output Method", 'O', TagOutputMethod, true, nullptr,
+      barItem(35, "Output Method", 'O', TagOutputMethod, true, runOutputMethodMenu,
               "  Output to Screen, Ascii, Conference, or Printer", true),
       barItem(52, "Toggles", 'T', TagToggles, true, togglesMenu, "  Toggle PAKSIFT options", true),
-      barItem(63, "QwkSets", 'Q', TagQwkSets, true, nullptr, "  Define Batch PAKSIFT Sets", false),
+      barItem(63, "QwkSets", 'Q', TagQwkSets, true, runQwkSetsMenu, "  Define Batch PAKSIFT Sets", false),
       barItem(75, "Go!", 'G', TagGo, false, scanPacket, "  Begin Search", false),
   };
   menu.items[0].disabled = bypassUnpack != 0;

@@ -109,23 +109,27 @@ std::string appendQwkSet(const std::string& path, const QwkSetRecord& record) {
   std::vector<QwkSetRecord> records;
   if (platform::pathExists(path)) {
     auto old = readQwkSets(path);
-    if (!old) return "Unable to read " + path;
+    if (!old) return std::string(qwkSetReadError);
     records = std::move(*old);
   }
   // Rewriting only whole records drops a damaged trailing fragment, which would
   // otherwise shift the new record off the 393-byte grid and make it unreadable.
   records.push_back(record);
-  return platform::replaceFile(path, recordsToBytes(records));
+  if (!platform::replaceFile(path, recordsToBytes(records)).empty()) return std::string(qwkSetWriteError);
+  return "";
 }
 
-std::string deleteQwkSetAt(const std::string& path, std::size_t index) {
+std::string deleteQwkSetAt(const std::string& path, std::size_t index, const QwkSetRecord* expected) {
   auto records = readQwkSets(path);
-  if (!records) return "Unable to read " + path;
-  if (index >= records->size()) return "No such QwkSet";
+  if (!records) return std::string(qwkSetReadError);
+  // Another run may have rewritten the file since the list was shown.
+  if (index >= records->size() || (expected != nullptr && (*records)[index] != *expected))
+    return std::string(qwkSetChangedError);
   records->erase(records->begin() + static_cast<std::ptrdiff_t>(index));
   if (records->empty()) {
-    if (std::remove(path.c_str()) != 0) return "Unable to remove " + path;
+    if (std::remove(path.c_str()) != 0) return std::string(qwkSetWriteError);
     return "";
   }
-  return platform::replaceFile(path, recordsToBytes(*records));
+  if (!platform::replaceFile(path, recordsToBytes(*records)).empty()) return std::string(qwkSetWriteError);
+  return "";
 }

@@ -45,9 +45,15 @@ std::int16_t recordWord(const QwkSetRecord& record, int offset);
 // The complete records of a set file, in file order (a trailing part shorter than a
 // record is ignored). nullopt when the file does not exist or cannot be read.
 std::optional<std::vector<QwkSetRecord>> readQwkSets(const std::string& path);
+// The short texts the set file operations report (they fit any pop-up).
+inline constexpr std::string_view qwkSetReadError = "Unable to read PAKSIFT.SET!";
+inline constexpr std::string_view qwkSetWriteError = "Unable to write PAKSIFT.SET!";
+inline constexpr std::string_view qwkSetChangedError = "PAKSIFT.SET has changed; nothing deleted!";
+
 // Append a record. The file is rewritten through a temporary file in the same directory,
 // so a failed write leaves the old sets as they were. Returns an error text or "".
 std::string appendQwkSet(const std::string& path, const QwkSetRecord& record);
-// Remove the record at an index; the file is removed when no record remains. Returns an
-// error text or "".
-std::string deleteQwkSetAt(const std::string& path, std::size_t index);
+// Remove the record at an index, only if it still holds `expected` (when given); the
+// file is removed when no record remains. Returns an error text or "".
+std::string deleteQwkSetAt(const std::string& path, std::size_t index,
+                           const QwkSetRecord* expected = nullptr);

@@ -1,0 +1,7 @@
+// The entry of the name for the "Create Conference" output.
+#pragma once
+
+// On Enter with a name the packet does not use yet: newConferenceName := the name
+// (without leading and trailing blanks) and outputMethod := Create Conference. A name in
+// use is refused with a NastyGram; Esc, or a name of blanks only, changes nothing.
+void enterConferenceName();

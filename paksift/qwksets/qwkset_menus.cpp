@@ -1,0 +1,139 @@
+#include "paksift/qwksets/qwkset_menus.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/entry_window.h"
+#include "common/menus.h"
+#include "common/settings.h"
+#include "common/strings.h"
+#include "kit/keys.h"
+#include "kit/menu.h"
+#include "kit/picklist.h"
+#include "kit/video.h"
+#include "kit/window.h"
+#include "paksift/frame/popups.h"
+#include "paksift/frame/program_state.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/qwksets/qwkset_file.h"
+#include "paksift/search/search_settings.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int saveTag = 100, recallTag = 101, deleteTag = 102;
+
+struct ChosenSet {
+  std::size_t index = 0;
+  QwkSetRecord record{};
+};
+
+// The sets of PAKSIFT.SET as a pick list under a title; the chosen one, if any.
+std::optional<ChosenSet> chooseQwkSet(std::string_view title) {
+  const std::string path = qwkSetPath();
+  std::optional<std::vector<QwkSetRecord>> records;
+  if (platform::pathExists(path)) {
+    records = readQwkSets(path);
+    if (!records) {
+      nastyGram(qwkSetReadError);
+      return std::nullopt;
+    }
+  }
+  if (!records || records->empty()) {
+    nastyGram("There are no QwkSets defined!");
+    return std::nullopt;
+  }
+  if (records->size() > static_cast<std::size_t>(maxListedQwkSets)) {
+    nastyGram("Too many QwkSets!");
+    records->resize(static_cast<std::size_t>(maxListedQwkSets));
+  }
+  std::vector<std::string> descriptions;
+  descriptions.reserve(records->size());
+  for (const QwkSetRecord& record : *records) descriptions.push_back(recordDescription(record));
+
+  kit::PickList list;
+  list.top = 8;
+  list.left = 16;
+  list.bottom = std::min(static_cast<int>(descriptions.size()) + 9, programSettings.screenLastRow - 3);
+  list.borderStyle = kit::BorderSingle;
+  list.borderAttr = colorOf(StringInputBorder);
+  list.textAttr = colorOf(StringInputText);
+  list.barAttr = colorOf(StringInputSelectBar);
+  list.onOpen = [title] {
+    kit::addShadow(colorOf(Shadow));
+    kit::setTitle(title, kit::TitlePos::Center, colorOf(StringInputBorder));
+  };
+  const int chosen = kit::pickList(list, descriptions);
+  if (chosen < 0) return std::nullopt;
+  return ChosenSet{static_cast<std::size_t>(chosen), (*records)[static_cast<std::size_t>(chosen)]};
+}
+
+// "Are you Sure? Y/N" under the set's description: true only for Y or y.
+bool confirmDelete(std::string_view description) {
+  const kit::WindowHandle window = kit::openWindow(9, 7, 15, 69, kit::BorderDoubleHorz, colorOf(VerifyBorder),
+                                                   colorOf(VerifyText));
+  if (window == 0) return false;
+  kit::addShadow(colorOf(Shadow));
+  kit::setTitle("[Delete This QwkSet?]", kit::TitlePos::Center, colorOf(VerifyBorder));
+  const std::string_view text = clip(trimRight(description), static_cast<std::size_t>(kit::windowCols()));
+  kit::writeAt(1, (kit::windowCols() - static_cast<int>(text.size())) / 2, colorOf(VerifyText), text);
+  kit::writeAt(4, 21, colorOf(VerifyText) | 0x80, "Are you Sure? Y/N ");
+  bool yes = false;
+  for (;;) {
+    const kit::KeyCode key = kit::getKey();
+    const std::uint8_t ch = kit::keyChar(key);
+    if (key == kit::keys::Esc || key == kit::keys::Enter || ch == 'N' || ch == 'n') break;
+    if (ch == 'Y' || ch == 'y') {
+      yes = true;
+      break;
+    }
+  }
+  kit::closeWindow(window);
+  return yes;
+}
+
+}  // namespace
+
+void saveQwkSet() {
+  if (searchSettings.searchString1.empty()) {
+    nastyGram("You must define a search string!");
+    return;
+  }
+  std::string entry;
+  {
+    // Wide enough to show all 65 characters of the description.
+    EntryWindow window(3, 8, 5, 78, MiscInputBorder, MiscInputText, "\xB5" "Enter Description for this QwkSet:\xC6");
+    if (!window.open()) return;
+    if (!editField(2, 65, kit::CharClass::Printable, MiscInputText, entry)) return;
+  }
+  const std::string error = appendQwkSet(qwkSetPath(), makeQwkSetRecord(padDescription(entry)));
+  if (!error.empty()) nastyGram(error);
+}
+
+void recallQwkSet() {
+  const std::optional<ChosenSet> chosen = chooseQwkSet("[QwkSet Descriptions]");
+  if (!chosen) return;
+  recallRecord(chosen->record);
+  // Under /b the packet name follows the recalled kind, as the Messages/Replies toggle sets it.
+  if (bypassUnpack)
+    inputPacket = searchSettings.packetKind == PacketQwk ? std::string("MESSAGES.DAT")
+                                                         : conferenceTable.packetId + ".MSG";
+}
+
+void deleteQwkSet() {
+  const std::optional<ChosenSet> chosen = chooseQwkSet("[QwkSet to Delete:]");
+  if (!chosen || !confirmDelete(recordDescription(chosen->record))) return;
+  const std::string error = deleteQwkSetAt(qwkSetPath(), chosen->index, &chosen->record);
+  if (!error.empty()) nastyGram(error);
+}
+
+void qwkSetsMenu() {
+  kit::Menu menu = pulldownMenu(1, 55, 5, 74);
+  menu.items = {pulldownItem(0, "Save Current Set", 'S', saveTag, saveQwkSet),
+                pulldownItem(1, "Recall Saved Set", 'R', recallTag, recallQwkSet),
+                pulldownItem(2, "Delete Saved Set", 'D', deleteTag, deleteQwkSet)};
+  menu.initialTag = saveTag;
+  kit::runMenu(menu);
+}

@@ -1,0 +1,11 @@
+// The "QwkSets" pull-down: save the current search definition as a QwkSet, recall one
+// into it, or delete one from PAKSIFT.SET.
+#pragma once
+
+void qwkSetsMenu();
+void saveQwkSet();
+void recallQwkSet();
+void deleteQwkSet();
+
+// The most sets a list shows.
+inline constexpr int maxListedQwkSets = 498;
