@@ -3,15 +3,15 @@
 #include <string>
 
 #include "common/settings.h"
-#include "paksift/state/program_state.h"
-#include "paksift/state/settings_panel.h"
 #include "paksift/frame/toggles.h"
 #include "paksift/packets/packet_menu.h"
 #include "paksift/qwksets/qwkset_menus.h"
 #include "paksift/search/output_menus.h"
 #include "paksift/search/scan.h"
 #include "paksift/search/search_menus.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/program_state.h"
+#include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 
 namespace {
 
@@ -41,28 +41,15 @@ kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pu
   return item;
 }
 
-// The pull-downs change the search definition: the panel shows the result, and
-// "Output Method" is open exactly while no nitwit filter is defined.
-void afterSearchChange() {
-  setOutputMethodEnabled(searchSettings.filterMode == 0);
-  showSettingsPanel();
-}
-
-void runInputPacketMenu() {
-  inputPacketMenu();
-  showSettingsPanel();
-}
+// A search definition from these pull-downs may be a nitwit filter: "Output Method"
+// is open exactly while none is defined.
 void runSearchOptionsMenu() {
   searchOptionsMenu();
-  afterSearchChange();
-}
-void runOutputMethodMenu() {
-  outputMethodMenu();
-  showSettingsPanel();
+  setOutputMethodEnabled(searchSettings.filterMode == 0);
 }
 void runQwkSetsMenu() {
   qwkSetsMenu();
-  afterSearchChange();
+  setOutputMethodEnabled(searchSettings.filterMode == 0);
 }
 
 }  // namespace
@@ -78,11 +65,11 @@ kit::Menu buildMainMenu() {
   menu.insideAttr = colorOf(MainMenuText);
   menu.kind = kit::MenuKind::Bar;
   menu.items = {
-      barItem(2, "Input Packet", 'I', TagInputPacket, true, runInputPacketMenu,
+      barItem(2, "Input Packet", 'I', TagInputPacket, true, inputPacketMenu,
               "  Select the Input Packet to Scan", true),
       barItem(18, "Search Options", 'S', TagSearchOptions, true, runSearchOptionsMenu,
               "  Define the Search Options", true),
-      barItem(35, "Output Method", 'O', TagOutputMethod, true, runOutputMethodMenu,
+      barItem(35, "Output Method", 'O', TagOutputMethod, true, outputMethodMenu,
               "  Output to Screen, Ascii, Conference, or Printer", true),
       barItem(52, "Toggles", 'T', TagToggles, true, togglesMenu, "  Toggle PAKSIFT options", true),
       barItem(63, "QwkSets", 'Q', TagQwkSets, true, runQwkSetsMenu, "  Define Batch PAKSIFT Sets", false),

@@ -6,9 +6,9 @@
 #include "common/entry_window.h"
 #include "common/strings.h"
 #include "kit/video.h"
-#include "paksift/frame/popups.h"
+#include "common/popups.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
 
 void enterConferenceName() {
   EntryWindow window(8, 7, 10, 32, ArcnameBorder, ArcnameText, "Conference Name");

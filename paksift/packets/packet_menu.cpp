@@ -10,12 +10,13 @@
 #include "common/settings.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/file_picker.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 #include "platform/files.h"
 
 std::string unpackedPacket = "xxx";
@@ -118,4 +119,5 @@ void inputPacketMenu() {
     case unarchiverTag: enterArchiverName(true); break;
     default: break;
   }
+  showSettingsPanel();
 }

@@ -14,11 +14,12 @@
 #include "kit/picklist.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/qwksets/qwkset_file.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 #include "platform/files.h"
 
 namespace {
@@ -136,4 +137,5 @@ void qwkSetsMenu() {
                 pulldownItem(2, "Delete Saved Set", 'D', deleteTag, deleteQwkSet)};
   menu.initialTag = saveTag;
   kit::runMenu(menu);
+  showSettingsPanel();
 }

@@ -14,11 +14,12 @@
 #include "kit/menu.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_name.h"
 #include "paksift/packets/file_picker.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 #include "platform/files.h"
 
 namespace {
@@ -127,4 +128,5 @@ void outputMethodMenu() {
   menu.initialTag = screenTag;
   const int tag = kit::runMenu(menu);
   if (tag == screenTag || tag == printerTag) searchSettings.outputMethod = static_cast<std::int16_t>(tag - tagBase);
+  showSettingsPanel();
 }

@@ -11,10 +11,11 @@
 #include "kit/picklist.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/frame/popups.h"
-#include "paksift/frame/program_state.h"
+#include "common/popups.h"
+#include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/search_settings.h"
+#include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 
 int lastPick1 = 1, lastPick2 = 1;
 
@@ -197,6 +198,7 @@ void searchOptionsMenu() {
     for (auto step : steps)
       if (step() < 0) return;
     searchSettings.filterMode = filter;
+    showSettingsPanel();
   };
   menu.items = {
       pulldownItem(0, "Single Search", 'S', singleTag),
