@@ -1,5 +1,7 @@
 #include "common/strings.h"
 
+#include "platform/ascii.h"
+
 namespace {
 bool isSpace(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
@@ -17,8 +19,7 @@ std::string_view trim(std::string_view text) {
 }
 
 void upperAsciiInPlace(std::string& text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (char& ch : text) ch = platform::asciiUpper(ch);
 }
 
 std::string upperAscii(std::string_view text) {

@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 extern char** environ;
@@ -34,7 +33,7 @@ std::string searchCurrentThenPath(const std::string& name) {
 
 // "PKUNZIP.EXE" -> "pkunzip": lower case, without a .EXE/.COM/.BAT ending.
 std::string unixName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = asciiLower(c);
   for (const char* ext : {".exe", ".com", ".bat"}) {
     std::size_t n = std::char_traits<char>::length(ext);
     if (name.size() > n && name.compare(name.size() - n, n, ext) == 0) {

@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <memory>
+
+#include "platform/ascii.h"
 
 namespace platform {
 
@@ -30,16 +30,6 @@ std::string joinDir(std::string_view dir, std::string_view name) {
   return path;
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 // One part (name or extension) against its pattern part. '*' takes any run of
 // characters; '?' takes one character, or none once the name part has run out, so
 // "QW?" also matches "QW" as on DOS.
@@ -47,7 +37,7 @@ bool matchPart(std::string_view pat, std::string_view text) {
   std::size_t p = 0, t = 0;
   std::size_t starP = std::string_view::npos, starT = 0;
   while (t < text.size()) {
-    if (p < pat.size() && (pat[p] == '?' || lower(pat[p]) == lower(text[t]))) {
+    if (p < pat.size() && (pat[p] == '?' || asciiLower(pat[p]) == asciiLower(text[t]))) {
       ++p;
       ++t;
     } else if (p < pat.size() && pat[p] == '*') {
