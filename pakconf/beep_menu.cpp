@@ -1,0 +1,19 @@
+#include "common/menus.h"
+#include "common/settings.h"
+#include "pakconf/menu_items.h"
+#include "pakconf/settings_editors.h"
+
+void beepMenu() {
+  // Each level is sounded once as its sample. (The beeps move to common/ shortly.)
+  auto setLevel = [](std::int16_t level) { return [level] { programSettings.beepLevel = level; }; };
+  kit::Menu menu = pulldownMenu(6, 22, 11, 37);
+  menu.textOffset = 0;  // the item texts begin with their own blank
+  menu.items = {
+      menuItem(0, " None", 'N', 1, setLevel(0)),
+      menuItem(1, " Polite", 'P', 2, setLevel(1)),
+      menuItem(2, " Moderate", 'M', 3, setLevel(2)),
+      menuItem(3, " Clattermonks", 'C', 4, setLevel(3)),
+  };
+  menu.initialTag = 1;
+  kit::runMenu(menu);
+}

@@ -1,0 +1,3 @@
+#include "pakconf/start.h"
+
+int main(int argc, char** argv) { return runPakconf(argc, argv); }

@@ -1,0 +1,48 @@
+#include "pakconf/options_menu.h"
+
+#include "common/menus.h"
+#include "common/settings.h"
+#include "pakconf/color_sets.h"
+#include "pakconf/error_box.h"
+#include "pakconf/menu_items.h"
+#include "pakconf/settings_editors.h"
+
+namespace {
+
+enum OptionTag {
+  ColorsTag = 1, ScreenSizeTag, DirectoriesTag, ArchiverTag, UnarchiverTag, PresetsTag,
+  BeepsTag, TogglesTag, ExitSaveTag, QuitTag
+};
+
+}  // namespace
+
+OptionsEnd optionsMenu() {
+  OptionsEnd end = OptionsEnd::Quit;
+  kit::Menu menu = pulldownMenu(1, 1, 12, 20);
+  menu.title = "[Options]";
+  menu.textOffset = 0;  // the item texts begin with their own blank
+  menu.titlePos = 0;
+  menu.items = {
+      menuItem(0, " Colors", 'C', ColorsTag, colorSetMenu),
+      menuItem(1, " Screen Size", 'S', ScreenSizeTag, screenSizeMenu),
+      menuItem(2, " Directories", 'D', DirectoriesTag, directoryMenu),
+      menuItem(3, " Archiver", 'A', ArchiverTag, editArchiverName),
+      menuItem(4, " Unarchiver", 'U', UnarchiverTag, editUnarchiverName),
+      menuItem(5, " Preset Strings", 'P', PresetsTag, editPresetStrings),
+      menuItem(6, " Beeps", 'B', BeepsTag, beepMenu),
+      menuItem(7, " Toggles", 'T', TogglesTag, settingsTogglesMenu),
+      menuItem(8, " Exit/Save", 'E', ExitSaveTag,
+               [&end] {
+                 if (saveSettings()) {
+                   end = OptionsEnd::Saved;
+                 } else {
+                   showError(settingsCreateError);
+                   end = OptionsEnd::SaveFailed;
+                 }
+               }),
+      menuItem(9, " Quit/No Save", 'Q', QuitTag),
+  };
+  menu.initialTag = ColorsTag;
+  runMenuKeptOpenBy(menu, [](int tag) { return tag != ExitSaveTag && tag != QuitTag; });
+  return end;
+}

@@ -1,0 +1,13 @@
+// The editors behind the options menu other than "Colors". Each changes
+// programSettings in memory only and returns to the options menu.
+#pragma once
+
+void screenSizeMenu();
+void directoryMenu();
+void editInputDirectory();
+void editOutputDirectory();
+void editArchiverName();
+void editUnarchiverName();
+void editPresetStrings();
+void beepMenu();
+void settingsTogglesMenu();

@@ -1,0 +1,46 @@
+#include <string>
+
+#include "common/menus.h"
+#include "common/settings.h"
+#include "pakconf/menu_items.h"
+#include "pakconf/settings_editors.h"
+
+namespace {
+
+enum ToggleTag { CaseTag = 1, SwapTag };
+
+std::string caseText() {
+  return programSettings.caseInsensitive == 1 ? "Case Insensitive        " : "Case Sensitive          ";
+}
+std::string swapText() {
+  return programSettings.swapOnShell == 1 ? "Swap on Shell         ON" : "Swap on Shell        OFF";
+}
+
+std::int16_t flipped(std::int16_t value) { return value == 1 ? 0 : 1; }
+
+}  // namespace
+
+void settingsTogglesMenu() {
+  kit::Menu menu = pulldownMenu(1, 40, 4, 67);
+  auto rewrite = [&menu](int tag, std::string text) {
+    if (kit::MenuItem* item = kit::findMenuItem(menu, tag)) {
+      item->text = std::move(text);
+      kit::redrawMenuItem(menu, tag);
+    }
+  };
+  menu.items = {
+      menuItem(0, caseText(), 'C', CaseTag,
+               [&rewrite] {
+                 programSettings.caseInsensitive = flipped(programSettings.caseInsensitive);
+                 rewrite(CaseTag, caseText());
+               }),
+      menuItem(1, swapText(), 'S', SwapTag,
+               [&rewrite] {
+                 programSettings.swapOnShell = flipped(programSettings.swapOnShell);
+                 rewrite(SwapTag, swapText());
+               }),
+  };
+  menu.initialTag = CaseTag;
+  menu.staysOpen = true;
+  kit::runMenu(menu);
+}
