@@ -1,11 +1,17 @@
 #include "common/menus.h"
+#include "common/popups.h"
 #include "common/settings.h"
 #include "pakconf/menu_items.h"
 #include "pakconf/settings_editors.h"
 
 void beepMenu() {
-  // Each level is sounded once as its sample. (The beeps move to common/ shortly.)
-  auto setLevel = [](std::int16_t level) { return [level] { programSettings.beepLevel = level; }; };
+  // Each level is sounded once as its sample: the sound paksift makes at that level.
+  auto setLevel = [](std::int16_t level) {
+    return [level] {
+      programSettings.beepLevel = level;
+      completionBeep();
+    };
+  };
   kit::Menu menu = pulldownMenu(6, 22, 11, 37);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
