@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/popup.h"
+#include "common/settings_directory.h"
 #include "common/strings.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -87,7 +88,7 @@ std::uint8_t colorOf(ColorSlot slot) {
   return static_cast<std::uint8_t>(programSettings.colors[slot] & 0xFF);
 }
 
-std::string settingsPath() { return platform::programDirectory() + "PAKSIFT.CFG"; }
+std::string settingsPath() { return settingsDirectory() + "PAKSIFT.CFG"; }
 
 void setStandardColors() { programSettings.colors = standardColors; }
 
@@ -164,6 +165,7 @@ bool writeSettingsFile(const std::string& path, const ProgramSettings& settings)
 }
 
 bool saveSettings() {
+  if (!makeSettingsDirectory().empty()) return false;
   if (!writeSettingsFile(settingsPath(), programSettings)) return false;
   messagePopup("PAKSIFT.CFG Successfully Written.");
   return true;

@@ -40,11 +40,12 @@ extern ProgramSettings programSettings;
 // The attribute of a ColorTable slot (low byte).
 std::uint8_t colorOf(ColorSlot slot);
 
-// PAKSIFT.CFG in the directory of the running executable.
+// PAKSIFT.CFG in the settings directory (common/settings_directory.h).
 std::string settingsPath();
 // Fill programSettings from the file, or with the defaults when it does not exist.
 void loadSettings();
-// Write programSettings to the file (through a temporary file renamed over it, so a
+// Write programSettings to the file, creating the settings directory when it is
+// missing (through a temporary file renamed over it, so a
 // failed write leaves the old file as it was). On success shows the message pop-up
 // "PAKSIFT.CFG Successfully Written." and returns true; on failure shows nothing and
 // returns false: the caller reports settingsCreateError in its error box.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -64,6 +65,14 @@ struct IgnoreInterrupts {
 
 }  // namespace
 
+std::vector<std::string> companionDirectories() {
+  std::string own = programDirectory();
+  // programDirectory comes from /proc/self/exe, which has no symbolic links left, so
+  // ".." can be resolved on the text alone.
+  std::string libexec = std::filesystem::path(own + "../libexec/paksift/").lexically_normal().string();
+  return {own, libexec};
+}
+
 std::string searchPath(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return {};
   const char* pathEnv = std::getenv("PATH");
@@ -96,9 +105,9 @@ std::string resolveProgram(std::string_view nameView) {
     std::string found = searchCurrentThenPath(candidate);
     if (!found.empty()) return found;
   }
-  std::string dir = programDirectory();
-  for (const std::string& candidate : {name, lowered})
-    if (isExecutableFile(dir + candidate)) return dir + candidate;
+  for (const std::string& dir : companionDirectories())
+    for (const std::string& candidate : {name, lowered})
+      if (isExecutableFile(dir + candidate)) return dir + candidate;
   return {};
 }
 

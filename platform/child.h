@@ -7,9 +7,14 @@
 namespace platform {
 
 // Where a configured program name is found: as given (in the current directory or on
-// PATH); then lower-cased with a .EXE/.COM/.BAT ending dropped; then in the directory
-// of the running executable. Empty when not found.
+// PATH); then lower-cased with a .EXE/.COM/.BAT ending dropped; then in the companion
+// directories below. Empty when not found.
 std::string resolveProgram(std::string_view name);
+
+// Where the programs shipped with this one are looked for: the directory of the
+// running executable, then ../libexec/paksift/ beside it (where an installed copy
+// keeps the archiver stand-ins, off the PATH). Each ends in '/'.
+std::vector<std::string> companionDirectories();
 
 // Run a program and wait for it. Returns its exit code, or -1 when it cannot be
 // started. With silenceStdout, its standard output goes to /dev/null (standard error

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/settings.h"
+#include "common/settings_directory.h"
 #include "paksift/state/search_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -39,7 +40,7 @@ std::string recordsToBytes(const std::vector<QwkSetRecord>& records) {
 
 }  // namespace
 
-std::string qwkSetPath() { return platform::programDirectory() + "PAKSIFT.SET"; }
+std::string qwkSetPath() { return settingsDirectory() + "PAKSIFT.SET"; }
 
 std::int16_t recordWord(const QwkSetRecord& record, int offset) {
   return static_cast<std::int16_t>(record[offset] | (record[offset + 1] << 8));
@@ -117,6 +118,11 @@ std::string appendQwkSet(const std::string& path, const QwkSetRecord& record) {
   records.push_back(record);
   if (!platform::replaceFile(path, recordsToBytes(records)).empty()) return std::string(qwkSetWriteError);
   return "";
+}
+
+std::string appendToSetFile(const QwkSetRecord& record) {
+  if (!makeSettingsDirectory().empty()) return std::string(qwkSetWriteError);
+  return appendQwkSet(qwkSetPath(), record);
 }
 
 std::string deleteQwkSetAt(const std::string& path, std::size_t index, const QwkSetRecord* expected) {

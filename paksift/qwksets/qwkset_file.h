@@ -29,7 +29,7 @@ constexpr int searchField1 = 389;
 constexpr int searchField2 = 391;
 }  // namespace qwkset
 
-// PAKSIFT.SET in the directory of the running executable.
+// PAKSIFT.SET in the settings directory, beside PAKSIFT.CFG.
 std::string qwkSetPath();
 
 // A description as stored: trailing blanks removed, then filled with blanks to 25.
@@ -53,6 +53,9 @@ inline constexpr std::string_view qwkSetChangedError = "PAKSIFT.SET has changed;
 // Append a record. The file is rewritten through a temporary file in the same directory,
 // so a failed write leaves the old sets as they were. Returns an error text or "".
 std::string appendQwkSet(const std::string& path, const QwkSetRecord& record);
+// Append a record to PAKSIFT.SET (qwkSetPath), creating the settings directory on
+// the first save. Returns an error text or "".
+std::string appendToSetFile(const QwkSetRecord& record);
 // Remove the record at an index, only if it still holds `expected` (when given); the
 // file is removed when no record remains. Returns an error text or "".
 std::string deleteQwkSetAt(const std::string& path, std::size_t index,

@@ -109,7 +109,7 @@ void saveQwkSet() {
     if (!window.open()) return;
     if (!editField(2, 65, kit::CharClass::Printable, MiscInputText, entry)) return;
   }
-  const std::string error = appendQwkSet(qwkSetPath(), makeQwkSetRecord(padDescription(entry)));
+  const std::string error = appendToSetFile(makeQwkSetRecord(padDescription(entry)));
   if (!error.empty()) nastyGram(error);
 }
 

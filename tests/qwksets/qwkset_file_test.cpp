@@ -8,6 +8,7 @@
 
 #include "common/settings.h"
 #include "paksift/state/search_settings.h"
+#include "support/test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -183,4 +184,20 @@ TEST_F(QwkSetFileTest, FailuresAreReportedAndLeaveTheSetsAsTheyWere) {
   EXPECT_EQ(descriptions(), std::vector<std::string>{padDescription("kept")});
   // No temporary file is left behind by the failed replacement.
   EXPECT_EQ(std::distance(fs::directory_iterator(blocked), fs::directory_iterator()), 1);
+}
+
+// Saving a set goes to PAKSIFT.SET in the settings directory, which the first save
+// creates; a directory that cannot be created is reported.
+TEST_F(QwkSetFileTest, SavingCreatesTheSettingsDirectory) {
+  {
+    EnvGuard home("PAKSIFT_HOME", (dir / "fresh" / "paksift").string());
+    EXPECT_EQ(qwkSetPath(), (dir / "fresh" / "paksift" / "PAKSIFT.SET").string());
+    ASSERT_EQ(appendToSetFile(recordNamed("first")), "");
+    ASSERT_EQ(appendToSetFile(recordNamed("second")), "");
+    path = qwkSetPath();
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{padDescription("first"), padDescription("second")}));
+  }
+  EnvGuard home("PAKSIFT_HOME", (dir / "fresh" / "paksift" / "PAKSIFT.SET" / "below").string());
+  EXPECT_NE(appendToSetFile(recordNamed("lost")), "");
+  EXPECT_EQ(descriptions().size(), 2u);
 }
