@@ -1,6 +1,7 @@
 #include "common/menus.h"
 
 #include "common/settings.h"
+#include "kit/window.h"
 
 kit::Menu pulldownMenu(int top, int left, int bottom, int right) {
   kit::Menu menu;
@@ -8,7 +9,7 @@ kit::Menu pulldownMenu(int top, int left, int bottom, int right) {
   menu.left = left;
   menu.bottom = bottom;
   menu.right = right;
-  menu.borderStyle = 3;
+  menu.borderStyle = kit::BorderDoubleHorz;
   menu.borderAttr = colorOf(PulldownBorder);
   menu.insideAttr = colorOf(PulldownMenuText);
   menu.kind = kit::MenuKind::Pulldown;

@@ -76,13 +76,13 @@ void statusWindow(int row, int col, std::string_view text, int on) {
 
 void completionBeep() {
   switch (programSettings.beepLevel) {
-    case 1:
+    case BeepPolite:
       kit::bell();
       break;
-    case 2:
+    case BeepModerate:
       for (int i = 0; i < 3; ++i) kit::tone(20000, 8);
       break;
-    case 3:
+    case BeepClattermonks:
       for (int hz = 500; hz <= 3999; ++hz)
         for (int i = 0; i < 5; ++i) kit::speakerFrequency(hz);
       for (int hz = 4000; hz >= 501; --hz)

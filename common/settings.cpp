@@ -99,7 +99,7 @@ void setDefaultSettings() {
   programSettings.archiverName = "PKZIP.EXE";
   programSettings.inputDirectory = currentDirectory();
   programSettings.outputDirectory = programSettings.inputDirectory;
-  programSettings.beepLevel = 1;
+  programSettings.beepLevel = BeepPolite;
   programSettings.screenLastRow = 24;
   programSettings.searchStringCount = 1;
   programSettings.caseInsensitive = 1;

@@ -21,6 +21,9 @@ enum ColorSlot : int {
 
 using ColorTable = std::array<std::int16_t, ColorSlotCount>;
 
+// beepLevel: the sound completionBeep makes.
+enum BeepLevel : std::int16_t { BeepNone = 0, BeepPolite = 1, BeepModerate = 2, BeepClattermonks = 3 };
+
 struct ProgramSettings {
   ColorTable colors{};
   std::string inputDirectory;    // at most 79 characters
@@ -29,7 +32,7 @@ struct ProgramSettings {
   std::string unarchiverName;    // at most 15 characters
   std::array<std::string, 10> searchStringList;  // entry 0 is the empty line; at most 49
   std::int16_t searchStringCount = 1;
-  std::int16_t beepLevel = 1;
+  std::int16_t beepLevel = BeepPolite;
   std::int16_t screenLastRow = 24;
   std::int16_t caseInsensitive = 1;
   std::int16_t swapOnShell = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "kit/window.h"
 #include "paksift/frame/toggles.h"
 #include "paksift/packets/packet_menu.h"
 #include "paksift/qwksets/qwkset_menus.h"
@@ -60,7 +61,7 @@ kit::Menu buildMainMenu() {
   menu.left = 0;
   menu.bottom = 1;
   menu.right = 79;
-  menu.borderStyle = 5;
+  menu.borderStyle = kit::BorderNone;
   menu.borderAttr = colorOf(MainMenuText);
   menu.insideAttr = colorOf(MainMenuText);
   menu.kind = kit::MenuKind::Bar;

@@ -13,17 +13,45 @@ enum OutputMethod : std::int16_t {
 };
 enum PacketKind : std::int16_t { PacketQwk = 1, PacketRep = 2 };
 
+// negationMode: which strings a search uses and which must not occur (a leading "!").
+// A single search is exactly codes 0 and 1, a multiple search exactly codes 2 to 5.
+enum NegationMode : std::int16_t {
+  NegationSingle = 0,     // string #1 must occur
+  NegationSingleNot = 1,  // string #1 must not occur
+  NegationBoth = 2,       // #1 and #2 must occur (combined by logic)
+  NegationSecondNot = 3,  // #1 must occur, #2 must not
+  NegationFirstNot = 4,   // #1 must not occur, #2 must
+  NegationBothNot = 5     // neither may occur
+};
+constexpr bool isMultipleSearch(int negationMode) { return negationMode >= NegationBoth; }
+constexpr std::int16_t singleNegationMode(bool firstNot) {
+  return firstNot ? NegationSingleNot : NegationSingle;
+}
+constexpr std::int16_t multipleNegationMode(bool firstNot, bool secondNot) {
+  return static_cast<std::int16_t>(NegationBoth + (secondNot ? 1 : 0) + (firstNot ? 2 : 0));
+}
+constexpr bool firstNegated(int negationMode) {
+  return negationMode == NegationSingleNot || negationMode == NegationFirstNot ||
+         negationMode == NegationBothNot;
+}
+constexpr bool secondNegated(int negationMode) {
+  return negationMode == NegationSecondNot || negationMode == NegationBothNot;
+}
+
+// How the two strings of a multiple search combine.
+enum SearchLogic : std::int16_t { LogicOr = 0, LogicAnd = 1 };
+
 struct SearchSettings {
   std::string searchString1;       // a leading "!" means NOT; at most 49 bytes
   std::string searchString2;
-  std::int16_t searchField1 = 0;
-  std::int16_t searchField2 = 0;
-  std::int16_t negationMode = 0;   // 0,1 single; 2..5 multiple
-  std::int16_t logic = 0;          // 1 AND, 0 OR
+  std::int16_t searchField1 = FieldEntireMessage;
+  std::int16_t searchField2 = FieldEntireMessage;
+  std::int16_t negationMode = NegationSingle;
+  std::int16_t logic = LogicOr;
   std::int16_t caseInsensitive = 1;
   std::int16_t filterMode = 0;
-  std::int16_t outputMethod = 0;
-  std::int16_t packetKind = 1;
+  std::int16_t outputMethod = OutputScreen;
+  std::int16_t packetKind = PacketQwk;
   std::string outputFile;          // at most 79 bytes
   std::string newConferenceName;   // at most 14 bytes
 };

@@ -58,20 +58,20 @@ void writeSearchStrings() {
     value("\n");
     return;
   }
-  if (s.negationMode < 2) {
+  if (!isMultipleSearch(s.negationMode)) {
     quotedString(s.searchString1, s.searchField1);
     value("\n");
     return;
   }
   quotedString(s.searchString1, s.searchField1);
   if (s.searchString1.size() + s.searchString2.size() < 30) {
-    value(s.logic == 1 ? " AND " : " OR ");
+    value(s.logic == LogicAnd ? " AND " : " OR ");
     quotedString(s.searchString2, s.searchField2);
     value("\n");
   } else {
     // Too long for one row: the second string takes the row below.
     value("\n ");
-    value(s.logic == 1 ? "AND " : " OR ");
+    value(s.logic == LogicAnd ? "AND " : " OR ");
     quotedString(s.searchString2, s.searchField2);
   }
 }

@@ -37,7 +37,7 @@ TEST_F(TogglesTest, ItemTextsFollowTheState) {
   EXPECT_EQ(textAt(5, 16, 23), " Current Input File:");
 }
 
-TEST_F(TogglesTest, PulldownLooksAsDesigned) {
+TEST_F(TogglesTest, PulldownBorderBarQuickKeyAndTextColours) {
   kit::Cell corner, quick, bar, text;
   kit::setHotKey(kit::keys::F1, [&] {
     corner = kit::cellAt(1, 40);

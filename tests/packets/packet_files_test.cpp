@@ -18,7 +18,7 @@ MessageHeader headerWithBlockField(std::string_view field) {
   return packet::messageHeader(m, 1);
 }
 
-TEST(BlockCount, ReadsTheFieldAsDesigned) {
+TEST(BlockCount, ReadsTheSignedNumberAtTheStartOfTheField) {
   struct Case {
     std::string field;
     int expected;
