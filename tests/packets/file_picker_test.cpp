@@ -128,7 +128,7 @@ TEST_F(FilePicker, WindowFitsTheWidestNameAndShowsItsDirectory) {
   EXPECT_EQ(textIn(shot, 4, 4, 3), "../");
   EXPECT_EQ(cellIn(shot, 4, 4).attr, 0x70);  // the bar on the first entry
   EXPECT_EQ(textIn(shot, 5, 4, 5), "B.QWK");
-  EXPECT_EQ(textIn(shot, 6, 4, static_cast<int>(longName.size()) + 1), longName);  // not cut
+  EXPECT_EQ(textIn(shot, 6, 4, static_cast<int>(longName.size())), longName);  // not cut
   EXPECT_EQ(cellIn(shot, 6, 4).attr, 0x17);
   EXPECT_NE(textIn(shot, 20, 4).find(dir.path), std::string::npos);
 }
