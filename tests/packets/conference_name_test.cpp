@@ -33,7 +33,7 @@ TEST_F(ConferenceName, EnteredNames) {
       {"name in use", {}, "Fishing", "Paksift1", OutputPrinter, "That conference name has already been used!"},
       {"in use with other case", {}, "fishing", "fishing", OutputNewConference, ""},
       {"blanks only", {}, "", "Paksift1", OutputPrinter, ""},
-      {"Esc", {Esc}, "", "Paksift1", OutputPrinter, ""},
+      {"Esc", {}, "New", "Paksift1", OutputPrinter, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,10 +43,10 @@ TEST_F(ConferenceName, EnteredNames) {
     for (int k = 0; k < 10; ++k) terminal.pushKey(kit::keys::Delete);
     for (auto key : c.keys) terminal.pushKey(key);
     terminal.pushText(c.typed);
-    terminal.pushKey(F1);
-    if (c.keys.empty() || c.keys.back() != Esc) terminal.pushKey(Enter);
+    terminal.pushKeys({F1, std::string_view(c.name) == "Esc" ? Esc : Enter});
     if (!c.popup.empty()) terminal.pushKeys({F1, Enter});
     enterConferenceName();
+    EXPECT_EQ(terminal.pending(), 0u);
     EXPECT_EQ(searchSettings.newConferenceName, c.stored);
     EXPECT_EQ(searchSettings.outputMethod, c.method);
     EXPECT_EQ(shots.size() > 1 ? popupIn(shots[1]) : "", c.popup);
