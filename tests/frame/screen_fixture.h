@@ -71,9 +71,9 @@ class ScreenTest : public testing::Test {
       const std::size_t at = line.find("[ NastyGram! ]") != std::string::npos ? line.find("[ NastyGram! ]")
                                                                                 : line.find("[ Message ]");
       if (at == std::string::npos) continue;
-      const std::size_t left = line.rfind('\xDA', at);
-      const std::string inside = textIn(shot, row + 1, static_cast<int>(left) + 2);
-      return std::string(trimRight(inside.substr(0, inside.rfind('\xB3'))));
+      const auto left = static_cast<int>(line.rfind('\xDA', at));
+      const auto right = static_cast<int>(line.find('\xBF', at));
+      return textIn(shot, row + 1, left + 2, right - left - 2);
     }
     return "";
   }
