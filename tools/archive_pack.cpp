@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "tools/archive_entries.h"
 
@@ -50,34 +51,84 @@ std::string writerError(archive* a) {
   return msg ? msg : "write error";
 }
 
-// Writes one entry; an error text on failure.
-std::string writeEntry(archive* w, const std::string& name, bool directory, const std::string& data,
-                       time_t mtime) {
-  std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
+struct Failure {
+  int status = 0;
+  std::string text;
+};
+
+using Entry = std::unique_ptr<archive_entry, void (*)(archive_entry*)>;
+
+// Writes one entry header: size < 0 means not known before the data is written.
+Failure writeHeader(archive* w, const std::string& name, bool directory, la_int64_t size, time_t mtime) {
+  Entry entry(archive_entry_new(), archive_entry_free);
   archive_entry_set_pathname(entry.get(), name.c_str());
   archive_entry_set_filetype(entry.get(), directory ? AE_IFDIR : AE_IFREG);
   archive_entry_set_perm(entry.get(), directory ? 0755 : 0644);
-  archive_entry_set_size(entry.get(), directory ? 0 : static_cast<la_int64_t>(data.size()));
+  if (directory)
+    archive_entry_set_size(entry.get(), 0);
+  else if (size >= 0)
+    archive_entry_set_size(entry.get(), size);
   archive_entry_set_mtime(entry.get(), mtime, 0);
-  if (archive_write_header(w, entry.get()) != ARCHIVE_OK) return name + ": " + writerError(w);
-  if (!directory && !data.empty()) {
-    la_ssize_t n = archive_write_data(w, data.data(), data.size());
-    if (n < 0 || static_cast<std::size_t>(n) != data.size()) return name + ": " + writerError(w);
-  }
-  if (archive_write_finish_entry(w) != ARCHIVE_OK) return name + ": " + writerError(w);
+  if (archive_write_header(w, entry.get()) != ARCHIVE_OK)
+    return {statusWriteFailed, printable(name) + ": " + writerError(w)};
   return {};
 }
 
-// Reads a new file whole; an error text on failure.
-std::string writeNewFile(archive* w, NewFile& file) {
-  struct stat st {};
-  if (stat(file.path.c_str(), &st) != 0) return file.path + ": " + std::strerror(errno);
-  std::ifstream in(file.path, std::ios::binary);
-  if (!in) return file.path + ": cannot be read";
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return file.path + ": read error";
+Failure writeChunk(archive* w, const std::string& name, const char* data, std::size_t size) {
+  la_ssize_t n = archive_write_data(w, data, size);
+  if (n < 0 || static_cast<std::size_t>(n) != size) return {statusWriteFailed, printable(name) + ": " + writerError(w)};
+  return {};
+}
+
+Failure finishEntry(archive* w, const std::string& name) {
+  if (archive_write_finish_entry(w) != ARCHIVE_OK) return {statusWriteFailed, printable(name) + ": " + writerError(w)};
+  return {};
+}
+
+// Streams a new file into the archive chunk by chunk, so memory stays flat whatever
+// its size.
+Failure writeNewFile(archive* w, NewFile& file) {
   file.written = true;
-  return writeEntry(w, file.name, false, data, st.st_mtime);
+  const std::string shown = printable(file.path);
+  int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {statusBadFile, shown + ": " + std::strerror(errno)};
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return {statusBadFile, shown + ": " + std::strerror(errno)};
+  if (!S_ISREG(st.st_mode)) return {statusBadFile, shown + ": not a file"};
+  if (Failure f = writeHeader(w, file.name, false, st.st_size, st.st_mtime); f.status) return f;
+  std::array<char, 65536> buffer{};
+  la_int64_t left = st.st_size;
+  while (left > 0) {
+    ssize_t n = read(fd, buffer.data(), static_cast<std::size_t>(std::min<la_int64_t>(left, buffer.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {statusBadFile, shown + ": " + std::strerror(errno)};
+    if (n == 0) return {statusBadFile, shown + ": changed while it was being packed"};
+    if (Failure f = writeChunk(w, file.name, buffer.data(), static_cast<std::size_t>(n)); f.status) return f;
+    left -= n;
+  }
+  return finishEntry(w, file.name);
+}
+
+// Streams the current entry of the old packet into the new one.
+Failure copyOldEntry(archive* r, archive* w, const std::string& packet, archive_entry* entry,
+                     const std::string& name, bool directory) {
+  const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+  if (Failure f = writeHeader(w, name, directory, size, archive_entry_mtime(entry)); f.status) return f;
+  if (!directory) {
+    std::array<char, 65536> buffer{};
+    la_ssize_t n;
+    while ((n = archive_read_data(r, buffer.data(), buffer.size())) > 0)
+      if (Failure f = writeChunk(w, name, buffer.data(), static_cast<std::size_t>(n)); f.status) return f;
+    if (n < 0) {
+      const char* msg = archive_error_string(r);
+      return {statusOldArchive, printable(packet) + ": " + (msg ? msg : "read error")};
+    }
+  }
+  return finishEntry(w, name);
 }
 
 NewFile* replacement(std::vector<NewFile>& files, std::string_view name) {
@@ -101,50 +152,58 @@ int copyOldEntries(const std::string& packet, archive* w, std::vector<NewFile>& 
     auto type = archive_entry_filetype(entry);
     if (name.empty() || archive_entry_symlink(entry) || archive_entry_hardlink(entry) ||
         (type != AE_IFREG && type != AE_IFDIR)) {
-      std::fprintf(stderr, "pkzip: dropped special entry %s\n", name.c_str());
+      std::fprintf(stderr, "pkzip: dropped special entry %s\n", printable(name).c_str());
       continue;
     }
     if (type == AE_IFREG) {
       if (NewFile* f = replacement(files, flatName(name))) {
         if (!f->written) {
-          if (std::string e = writeNewFile(w, *f); !e.empty()) {
-            error = e;
-            return statusBadFile;
+          if (Failure e = writeNewFile(w, *f); e.status) {
+            error = e.text;
+            return e.status;
           }
           ++entries;
         }
         continue;
       }
     }
-    std::string data;
-    if (type == AE_IFREG) {
-      char buffer[65536];
-      la_ssize_t n;
-      while ((n = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0)
-        data.append(buffer, static_cast<std::size_t>(n));
-      if (n < 0) {
-        const char* msg = archive_error_string(reader.get());
-        error = packet + ": " + (msg ? msg : "read error");
-        return statusOldArchive;
-      }
-    }
-    if (std::string e = writeEntry(w, name, type == AE_IFDIR, data, archive_entry_mtime(entry)); !e.empty()) {
-      error = e;
-      return statusWriteFailed;
+    if (Failure e = copyOldEntry(reader.get(), w, packet, entry, name, type == AE_IFDIR); e.status) {
+      error = e.text;
+      return e.status;
     }
     ++entries;
   }
   if (rc != ARCHIVE_EOF) {
     const char* msg = archive_error_string(reader.get());
-    error = packet + ": " + (msg ? msg : "read error");
+    error = printable(packet) + ": " + (msg ? msg : "read error");
     return statusOldArchive;
   }
   return 0;
 }
 
+// The file a packet name stands for: a link is followed to its target, which is the
+// file to replace (the link itself stays). Empty, with error set, for a broken link.
+std::string packetTarget(const std::string& packet, std::string& error) {
+  struct stat st {};
+  if (lstat(packet.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return packet;
+  std::unique_ptr<char, void (*)(void*)> real(realpath(packet.c_str(), nullptr), std::free);
+  if (!real) {
+    error = std::string("link to a file that cannot be reached: ") + std::strerror(errno);
+    return {};
+  }
+  return real.get();
+}
+
+// A packet the user may not write is left alone, even where the directory would allow
+// replacing it (and for the superuser, who may write anything: a file without any write
+// permission is read-only by the owner's choice).
+bool writable(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
-PackResult packArchive(const std::string& packet, const std::vector<std::string>& paths) {
+PackResult packArchive(const std::string& packetName, const std::vector<std::string>& paths) {
   PackResult result;
   if (paths.empty()) {
     result.status = statusNothingToDo;
@@ -156,17 +215,27 @@ PackResult packArchive(const std::string& packet, const std::vector<std::string>
     NewFile f{path, flatName(path)};
     if (replacement(files, f.name)) {
       result.status = statusBadFile;
-      result.error = "two files named " + f.name;
+      result.error = "two files named " + printable(f.name);
       return result;
     }
     files.push_back(std::move(f));
   }
 
+  const std::string packet = packetTarget(packetName, result.error);
+  if (packet.empty()) {
+    result.status = statusWriteFailed;
+    return result;
+  }
   struct stat old {};
   bool hadOld = stat(packet.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) {
     result.status = statusOldArchive;
     result.error = "not a file";
+    return result;
+  }
+  if (hadOld && !writable(packet, old)) {
+    result.status = statusWriteFailed;
+    result.error = std::strerror(EACCES);
     return result;
   }
 
@@ -194,9 +263,9 @@ PackResult packArchive(const std::string& packet, const std::vector<std::string>
   }
   for (NewFile& f : files) {
     if (f.written) continue;
-    if (std::string e = writeNewFile(w, f); !e.empty()) {
-      result.status = statusBadFile;
-      result.error = e;
+    if (Failure e = writeNewFile(w, f); e.status) {
+      result.status = e.status;
+      result.error = e.text;
       return result;
     }
     ++result.entries;

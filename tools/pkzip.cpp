@@ -1,5 +1,5 @@
-// pkzip [-es] [-u] PACKET FILE...: write PACKET as a ZIP of the files, keeping the old
-// entries no file replaces. A FILE may end in a DOS wild card ("DIR/*.*"), expanded here
+// pkzip [-es] [-u] [--] PACKET FILE...: write PACKET as a ZIP of the files, keeping the
+// old entries no file replaces; "--" ends the options. A FILE may end in a DOS wild card ("DIR/*.*"), expanded here
 // since no shell stands between the caller and this program.
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tools/archive_entries.h"
 #include "tools/archive_pack.h"
 
 namespace {
@@ -39,28 +40,32 @@ bool knownOption(std::string_view option) {
 int main(int argc, char** argv) {
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::string_view(argv[arg]) == "--") {
+      ++arg;  // the options end; what follows are names, whatever they begin with
+      break;
+    }
     if (!knownOption(argv[arg])) {
-      std::fprintf(stderr, "pkzip: unknown option %s\n", argv[arg]);
+      std::fprintf(stderr, "pkzip: unknown option %s\n", tools::printable(argv[arg]).c_str());
       return 1;
     }
   }
   if (argc - arg < 2) {
-    std::fprintf(stderr, "usage: pkzip [-es] [-u] PACKET FILE...\n");
+    std::fprintf(stderr, "usage: pkzip [-es] [-u] [--] PACKET FILE...\n");
     return 1;
   }
   std::string packet = argv[arg++];
   std::vector<std::string> files;
   for (; arg < argc; ++arg) {
     if (!expandFileArgument(argv[arg], files)) {
-      std::fprintf(stderr, "pkzip: %s: no such file\n", argv[arg]);
+      std::fprintf(stderr, "pkzip: %s: no such file\n", tools::printable(argv[arg]).c_str());
       return 2;
     }
   }
   tools::PackResult result = tools::packArchive(packet, files);
   if (result.status != 0) {
-    std::fprintf(stderr, "pkzip: %s: %s\n", packet.c_str(), result.error.c_str());
+    std::fprintf(stderr, "pkzip: %s: %s\n", tools::printable(packet).c_str(), result.error.c_str());
     return result.status;
   }
-  std::printf("pkzip: %s written with %d entries\n", packet.c_str(), result.entries);
+  std::printf("pkzip: %s written with %d entries\n", tools::printable(packet).c_str(), result.entries);
   return 0;
 }
