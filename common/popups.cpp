@@ -13,11 +13,15 @@ namespace {
 // Handles of the open status windows, innermost last; 0 for one that could not open,
 // so that turning it off does not close a window that belongs to someone else.
 std::vector<kit::WindowHandle> statusHandles;
+int failureCount = 0;
 }  // namespace
 
 void resetStatusWindows() { statusHandles.clear(); }
 
-int nastyGram(std::string_view text) {
+int failuresReported() { return failureCount; }
+
+int nastyGram(std::string_view text, Gram kind) {
+  if (kind == Gram::Failure) ++failureCount;
   return showPopup(text, "[ NastyGram! ]", colorOf(ErrorBorder), colorOf(ErrorText),
                    "\t\tNastygram: %s\n");
 }

@@ -5,8 +5,13 @@
 #include "common/popup.h"
 #include "kit/window.h"
 
+// What a NastyGram reports: a failure, or an outcome that is none (nothing matched),
+// shown the same way but not counted.
+enum class Gram { Failure, Notice };
 // Error: "[ NastyGram! ]" in ErrorBorder/ErrorText; batch line "\t\tNastygram: %s\n".
-int nastyGram(std::string_view text);
+int nastyGram(std::string_view text, Gram kind = Gram::Failure);
+// Failures reported by NastyGrams since the start (a batch run's exit status reads it).
+int failuresReported();
 
 // A status window for the life of a scope: shows text with a blinking "..." in a double
 // box from (row, col) while the caller works without reading keys, and closes it again.

@@ -72,9 +72,9 @@ void showMainScreen() {
     kit::writeText(bannerText());
 }
 
-void shutdownProgram(bool switchedRows) {
-  if (packetChanged && !bypassUnpack) repackPacket();
-  if (platform::isDirectory(workDirectory)) {
+bool shutdownProgram(bool switchedRows) {
+  const bool packedBack = !(packetChanged && !bypassUnpack) || repackPacket() == 0;
+  if (workDirNeedsCleaning()) {
     StatusWindow cleaning(12, 45, "Cleaning Work DIR");
     cleanWorkDir();
     ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
@@ -87,6 +87,7 @@ void shutdownProgram(bool switchedRows) {
     kit::clearScreen();
     kit::flush();
   }
+  return packedBack;
 }
 
 int runPaksift(int argc, char** argv) {
@@ -124,9 +125,10 @@ int runPaksift(int argc, char** argv) {
   if (commandLine.loadConferences) loadConferences(commandLine.conferencesDir);
 
   if (batchMode) {
-    runBatch();
-    shutdownProgram(false);
-    return earlyExitStatus;
+    const int status = runBatch();
+    // Changes that could not be packed back matter most: the user must fetch them.
+    if (!shutdownProgram(false)) return BatchRepackFailed;
+    return earlyExitStatus != 0 ? earlyExitStatus : status;
   }
 
   checkScreenLastRow();

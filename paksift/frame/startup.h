@@ -3,7 +3,7 @@
 #include <string_view>
 
 // The whole run: returns the exit status (98 after the usage screen, 9 when memory could
-// not be had, 0 otherwise). The terminal is given back on
+// not be had, a BatchStatus for /q, 0 otherwise). The terminal is given back on
 // every way out.
 int runPaksift(int argc, char** argv);
 
@@ -13,4 +13,5 @@ void showMainScreen();
 std::string_view mainBannerText();
 // Pack a changed packet back, remove ./scanwork, close the windows and free the
 // conference table; switchedRows: the start-up changed the number of screen rows.
-void shutdownProgram(bool switchedRows);
+// False when the changed packet could not be packed back (the changes are kept).
+bool shutdownProgram(bool switchedRows);

@@ -1,10 +1,13 @@
 #include "paksift/packets/archiver.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -34,51 +37,151 @@ int runArchiver(const std::string& name, const std::vector<std::string>& args) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* keepNoteName = "PAKSIFT.KPT";
+
+// A packet name given to an archiver as "./-x.qwk" rather than "-x.qwk", so that no
+// archiver can take it for an option.
+std::string packetArgument(const std::string& path) {
+  return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+enum class WorkDirState { Missing, Directory, Other };
+
+// What ./scanwork is, without following a link: a link or a file in its place is
+// never treated as the work directory.
+WorkDirState workDirState() {
+  struct stat st {};
+  if (::lstat(workDirectory, &st) != 0) return errno == ENOENT ? WorkDirState::Missing : WorkDirState::Other;
+  return S_ISDIR(st.st_mode) ? WorkDirState::Directory : WorkDirState::Other;
+}
+
+// Moves the work directory aside to the first free ./scanwork-keptN; the new name, or
+// "" when it could not be moved.
+std::string moveWorkDirAside() {
+  for (int n = 1; n < 1000; ++n) {
+    std::string kept = std::string(workDirectory) + "-kept" + std::to_string(n);
+    struct stat st {};
+    if (::lstat(kept.c_str(), &st) == 0) continue;
+    if (::rename(workDirectory, kept.c_str()) == 0) return kept;
+    return {};
+  }
+  return {};
+}
+
+// After a failed re-pack: the changed files go where the next unpack will not empty
+// them, and the user is told where they are. When the directory cannot be moved, a
+// note inside it stops later unpacks from emptying it.
+void keepChangedFiles() {
+  if (workDirState() != WorkDirState::Directory) return;
+  std::string kept = moveWorkDirAside();
+  if (!kept.empty()) {
+    nastyGram("Changes kept in " + kept);
+    return;
+  }
+  int fd = ::open((std::string(workDirPath) + keepNoteName).c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+  nastyGram(std::string("Changes kept in ") + workDirectory);
+}
+
+bool workDirHoldsKeptChanges() {
+  struct stat st {};
+  return ::lstat((std::string(workDirPath) + keepNoteName).c_str(), &st) == 0;
+}
+
+// Makes ./scanwork ready for an unpack: created when missing; refused (with the reason
+// in a NastyGram) when it is not a real directory or holds changes that were never
+// packed back and cannot be moved aside.
+bool prepareWorkDir() {
+  switch (workDirState()) {
+    case WorkDirState::Other:
+      nastyGram(std::string(workDirectory) + " is not a directory; nothing was deleted");
+      return false;
+    case WorkDirState::Missing:
+      if (::mkdir(workDirectory, 0755) != 0) {
+        nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
+        return false;
+      }
+      return true;
+    case WorkDirState::Directory:
+      break;
+  }
+  if (workDirHoldsKeptChanges()) {
+    std::string kept = moveWorkDirAside();
+    if (kept.empty()) {
+      nastyGram(std::string(workDirectory) + " holds changes that were not packed back");
+      return false;
+    }
+    nastyGram("Changes kept in " + kept);
+    if (::mkdir(workDirectory, 0755) != 0) {
+      nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int unpackPacket(const std::string& packetPath) {
   if (packetChanged) {
-    // When the changed packet cannot be packed back, its files stay in the work
-    // directory (and marked as changed) instead of being emptied away with the edits.
+    // A failed re-pack has moved the changes aside; only when that failed too do they
+    // stay in the work directory, which is then not emptied.
     int code = repackPacket();
-    if (code != 0) return code;
+    if (code != 0 && workDirHoldsKeptChanges()) return code;
     packetChanged = 0;
   }
-  statusWindow(12, 46, "Unarchiving file", 1);
-  if (!platform::isDirectory(workDirectory)) mkdir(workDirectory, 0755);
+  StatusWindow unarchiving(12, 46, "Unarchiving file");
+  if (!prepareWorkDir()) return -1;
   cleanWorkDir();
-  int code = runArchiver(programSettings.unarchiverName, {packetPath, workDirectory});
-  statusWindow(12, 46, "Unarchiving file", 0);
-  return code;
+  return runArchiver(programSettings.unarchiverName, {packetArgument(packetPath), workDirectory});
 }
 
 int repackPacket() {
-  statusWindow(12, 18, "Archiving file", 1);
+  StatusWindow archiving(12, 18, "Archiving file");
   int code = runArchiver(programSettings.archiverName,
-                         {"-es", "-u", inputPacket, std::string(workDirPath) + "*.*"});
-  statusWindow(12, 18, "Archiving file", 0);
+                         {"-es", "-u", packetArgument(inputPacket), std::string(workDirPath) + "*.*"});
+  archiving.close();
   if (code != 0) {
     char text[40];
     std::snprintf(text, sizeof text, "Archiver Error %d!", code);
     nastyGram(text);
+    keepChangedFiles();
   }
   return code;
 }
 
+bool workDirNeedsCleaning() {
+  return workDirState() == WorkDirState::Directory && !workDirHoldsKeptChanges();
+}
+
 void cleanWorkDir() {
-  std::string marker = std::string(workDirPath) + "zzzzzzz.zzz";
-  if (std::FILE* f = std::fopen(marker.c_str(), "wb")) {
-    std::fputc('z', f);
-    std::fclose(f);
+  // The directory is opened without following a link, and every entry is removed
+  // relative to it, so nothing outside it is touched even if names change meanwhile.
+  int dirFd = ::open(workDirectory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return;
+  // The marker is never opened through a link: one planted under its name fails the
+  // exclusive create and is removed with the rest.
+  int marker = ::openat(dirFd, "zzzzzzz.zzz", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (marker >= 0) {
+    [[maybe_unused]] ssize_t n = ::write(marker, "z", 1);
+    ::close(marker);
   }
-  DIR* dir = opendir(workDirectory);
-  if (!dir) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
   std::vector<std::string> doomed;
-  while (dirent* e = readdir(dir)) {
-    std::string path = std::string(workDirPath) + e->d_name;
+  while (dirent* e = ::readdir(dir)) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) doomed.push_back(path);
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+      doomed.emplace_back(e->d_name);
   }
-  closedir(dir);
-  for (const std::string& path : doomed) unlink(path.c_str());
+  for (const std::string& name : doomed) ::unlinkat(dirFd, name.c_str(), 0);
+  ::closedir(dir);
 }
 
 void dosShell() {

@@ -8,12 +8,18 @@ inline constexpr const char* workDirectory = "./scanwork";
 inline constexpr const char* workDirPath = "./scanwork/";
 
 // Unpack a packet into ./scanwork (packing a changed previous packet back first).
-// 0 means success; otherwise the unarchiver's exit code (-1: it could not be started).
+// 0 means success; otherwise the unarchiver's exit code (-1: it could not be started,
+// or ./scanwork could not be used, after a NastyGram saying why).
 int unpackPacket(const std::string& packetPath);
-// Pack ./scanwork back into inputPacket; reports "Archiver Error %d!" itself.
+// Pack ./scanwork back into inputPacket; reports "Archiver Error %d!" itself. On a
+// failure the changed files are kept: ./scanwork is moved to ./scanwork-keptN (or, when
+// it cannot be, marked so that no unpack empties it) and a NastyGram says where.
 // Returns the archiver's exit code.
 int repackPacket();
-// Delete every file in ./scanwork.
+// Delete every file in ./scanwork; a link in its place is not followed.
 void cleanWorkDir();
+// ./scanwork is a real directory that holds no kept changes: the shutdown empties and
+// removes it.
+bool workDirNeedsCleaning();
 // Alt-Z: hand the terminal to the command interpreter and restore the screen.
 void dosShell();

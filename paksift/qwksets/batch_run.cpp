@@ -30,23 +30,23 @@ void loadConferencesForKind(std::int16_t kind) {
 
 }  // namespace
 
-void runBatch() {
+int runBatch() {
   std::printf("\n%s", usageBannerLine().c_str());
   std::printf("\n\nProcessing Qwksets on file: %s\n", inputPacket.c_str());
   std::fflush(stdout);
   if (inputPacket.empty()) {
     nastyGram("You must define an input packet!");
-    return;
+    return BatchNotRun;
   }
   const std::string setPath = qwkSetPath();
   if (!platform::pathExists(setPath)) {
     nastyGram("There are no QwkSets defined!");
-    return;
+    return BatchNotRun;
   }
   auto sets = readQwkSets(setPath);
   if (!sets) {
     nastyGram("Unable to read PAKSIFT.SET!");
-    return;
+    return BatchNotRun;
   }
   // Under /b the start-up loaded the table as a message packet.
   std::int16_t loadedKind = PacketQwk;
@@ -56,11 +56,12 @@ void runBatch() {
       char text[40];
       std::snprintf(text, sizeof text, "Unarchiver Error %d!", code);
       nastyGram(text);
-      return;
+      return BatchNotRun;
     }
     loadedKind = sets->empty() ? searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
     loadConferencesForKind(loadedKind);
   }
+  const int failuresBefore = failuresReported();
   for (const auto& record : *sets) {
     std::printf("\tQwkset Description: %s\n", recordDescription(record).c_str());
     std::fflush(stdout);
@@ -70,6 +71,7 @@ void runBatch() {
       loadConferencesForKind(loadedKind);
     }
     scanPacket();
-    if (earlyExitStatus != 0) return;
+    if (earlyExitStatus != 0) return BatchSetFailed;
   }
+  return failuresReported() != failuresBefore ? BatchSetFailed : BatchDone;
 }

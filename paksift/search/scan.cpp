@@ -177,6 +177,19 @@ ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLin
   return end;
 }
 
+namespace {
+
+// A reply packet without replies has nothing to scan; a message packet without
+// MESSAGES.DAT is broken.
+void noMessagesGram() {
+  if (searchSettings.packetKind == PacketRep)
+    nastyGram("No Replies Found in this QWK packet!", Gram::Notice);
+  else
+    nastyGram("Couldn't Find MESSAGES.DAT File!");
+}
+
+}  // namespace
+
 void scanPacket() {
   if (inputPacket.empty()) {
     nastyGram("You must define an input packet!");
@@ -191,8 +204,7 @@ void scanPacket() {
   PacketStream stream = openPacketStream(path);
   if (!stream) {
     scanning.close();
-    nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
-                                                     : "Couldn't Find MESSAGES.DAT File!");
+    noMessagesGram();
     return;
   }
 
@@ -215,14 +227,13 @@ void scanPacket() {
     nastyGram(text);
   } else if (end == ScanEnd::Unreadable) {
     scanning.close();
-    nastyGram(searchSettings.packetKind == PacketRep ? "No Replies Found in this QWK packet!"
-                                                     : "Couldn't Find MESSAGES.DAT File!");
+    noMessagesGram();
     return;
   }
   scanning.close();
 
   if (matches.count() == 0) {
-    nastyGram("No matches found!!");
+    nastyGram("No matches found!!", Gram::Notice);
     return;
   }
   if (filter) {
