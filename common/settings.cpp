@@ -50,15 +50,16 @@ struct Reader {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
   }
 
-  // One line up to and including its LF, kept within maxLen characters, without
-  // trailing white space. A NUL byte ends the text as it would in a character buffer.
+  // One line up to and including its LF. The text ends at the first CR or NUL and is
+  // kept within maxLen characters without trailing white space: the rule the writer
+  // uses, so a loaded line saves back as it was read.
   std::string line(std::size_t maxLen) {
     std::size_t end = bytes.find('\n', pos);
     end = end == std::string_view::npos ? bytes.size() : end + 1;
     std::string_view text = bytes.substr(pos, end - pos);
     pos = end;
-    text = text.substr(0, text.find('\0'));
-    return std::string(clip(trimRight(text), maxLen));
+    text = text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
+    return std::string(trimRight(clip(text, maxLen)));
   }
 };
 

@@ -238,4 +238,27 @@ TEST(SettingsFile, TextsThatWouldBreakTheFileAreCutOnWriting) {
   EXPECT_EQ(back.swapOnShell, 1);
 }
 
+TEST(SettingsFile, ALoadedFileSavesBackAsItWasRead) {
+  // Lines the writer would never produce: each must load as what saving it writes.
+  struct Case {
+    const char* what;
+    std::string line;  // the input directory line as found in the file
+    std::string loaded;
+  };
+  const Case cases[] = {
+      {"CR inside the line", "C:\\MAIL\rJUNK\r\n", "C:\\MAIL"},
+      {"NUL inside the line", std::string("/in\0tail\r\n", 11), "/in"},
+      {"blanks where the line is cut", std::string(77, 'd') + "  x\r\n", std::string(77, 'd')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = thirteenLines();
+    lines[0] = c.line;
+    ProgramSettings once = decodeSettings(image(30, lines, {3, 1, 24, 1, 0}));
+    EXPECT_EQ(once.inputDirectory, c.loaded) << c.what;
+    ProgramSettings twice = decodeSettings(encodeSettings(once));
+    expectSame(twice, once);
+    EXPECT_EQ(encodeSettings(twice), encodeSettings(once)) << c.what;
+  }
+}
+
 }  // namespace

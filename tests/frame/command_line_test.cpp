@@ -101,7 +101,7 @@ TEST(BatchRun, NeedsNoTerminal) {
   // start curses nor fail for want of a terminal.
   TempDir dir;
   ProgramRun run = runProgram(builtProgram("paksift"), {"/q"}, dir.path, {"TERM=dumb"});
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 2);  // no packet named: nothing ran
   EXPECT_FALSE(run.output.empty());
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find("Cleaning Work DIR"), std::string::npos);  // no ./scanwork here

@@ -171,7 +171,7 @@ TEST_F(ArchiverTest, ChangedPacketIsPackedBackBeforeTheNextUnpack) {
   EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(second));
 }
 
-TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsNotEmptiedAway) {
+TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsKeptAsideBeforeTheNextUnpack) {
   std::string first = copyFixture("VISION3.QWK", "FIRST.QWK");
   {
     StdoutCapture out(dir.file("stdout"));
@@ -184,10 +184,14 @@ TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsNotEmptiedAway) {
   Entries changed = directoryFiles("./scanwork");
 
   StdoutCapture out(dir.file("stdout"));
-  EXPECT_EQ(unpackPacket(copyFixture("TESTBBS.QWK", "SECOND.QWK")), -1);
-  EXPECT_EQ(out.text(), "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n");
-  EXPECT_EQ(packetChanged, 1);
-  EXPECT_EQ(directoryFiles("./scanwork"), changed);
+  std::string second = copyFixture("TESTBBS.QWK", "SECOND.QWK");
+  EXPECT_EQ(unpackPacket(second), 0);
+  EXPECT_EQ(out.text(),
+            "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"
+            "\t\tNastygram: Changes kept in ./scanwork-kept1\n\t\tUnarchiving file...\n");
+  EXPECT_EQ(packetChanged, 0);
+  EXPECT_EQ(directoryFiles("./scanwork-kept1"), changed);
+  EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(second));
 }
 
 TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
@@ -199,7 +203,9 @@ TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
     const char* expected;
   };
   const Case cases[] = {
-      {"NOSUCH.EXE", true, "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"},
+      {"NOSUCH.EXE", true,
+       "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"
+       "\t\tNastygram: Changes kept in ./scanwork-kept1\n"},
       // No work directory: the archiver finds nothing to pack.
       {"PKZIP.EXE", false, "\t\tArchiving file...\n\t\tNastygram: Archiver Error 12!\n"},
   };
@@ -213,7 +219,9 @@ TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
     EXPECT_EQ(out.text(), c.expected);
     EXPECT_NE(code, 0);
     EXPECT_EQ(packet::readFile(qwk), before) << c.archiver;
+    EXPECT_FALSE(fs::exists("./scanwork")) << c.archiver;
   }
+  EXPECT_EQ(directoryFiles("./scanwork-kept1"), (Entries{{"MESSAGES.DAT", "changed"}}));
 }
 
 TEST_F(ArchiverTest, RepackIntoAMissingDirectoryCreatesNothing) {
