@@ -165,10 +165,15 @@ bool isConferenceNameUsed(std::string_view name) {
 
 int addConference(std::string_view name) {
   ensureAllocated();
+  const ConferenceTable& t = conferenceTable;
+  const int last = t.highestIndex >= 0 ? t.numbers[t.highestIndex] : -1;
+  return addConference(name, last + 1);
+}
+
+int addConference(std::string_view name, int number) {
+  ensureAllocated();
   ConferenceTable& t = conferenceTable;
   if (t.highestIndex >= maxConferences - 1) return -1;
-  const int last = t.highestIndex >= 0 ? t.numbers[t.highestIndex] : -1;
-  const int number = last + 1;
   // The number must fit the table's 16-bit field and name an index file.
   if (number < 0 || number > 32767) return -1;
   ++t.highestIndex;

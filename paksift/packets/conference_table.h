@@ -35,5 +35,8 @@ bool isConferenceNameUsed(std::string_view name);
 // Append an entry numbered one above the last listed entry; returns the number, or -1
 // when the table is full.
 int addConference(std::string_view name);
+// Append an entry with the given number; returns it, or -1 when the table is full or
+// the number does not fit.
+int addConference(std::string_view name, int number);
 // Names of entries 0..highestIndex, for pick lists.
 std::vector<std::string> conferenceNames();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -111,6 +112,41 @@ bool rewriteControlDat(int newNumber) {
   return true;
 }
 
+namespace {
+
+std::string indexPath(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%03u.NDX", static_cast<unsigned>(number));
+  return platform::findNoCase(packetDirectory(), name);
+}
+
+// The listed conference numbers.
+std::span<const std::int16_t> listedNumbers() {
+  const ConferenceTable& t = conferenceTable;
+  const std::size_t count = std::min<std::size_t>(t.highestIndex + 1, t.numbers.size());
+  return {t.numbers.data(), t.highestIndex < 0 ? 0 : count};
+}
+
+bool numberTaken(int number) {
+  const auto listed = listedNumbers();
+  return std::find(listed.begin(), listed.end(), number) != listed.end() ||
+         platform::pathExists(indexPath(number));
+}
+
+// One above the last listed conference; when that number is listed already or has an
+// index file, the first number above the highest listed that has neither, so no
+// conference or index is ever reused or overwritten.
+int newConferenceNumber() {
+  const auto listed = listedNumbers();
+  const int last = listed.empty() ? -1 : listed.back();
+  if (!numberTaken(last + 1)) return last + 1;
+  int number = listed.empty() ? 0 : *std::max_element(listed.begin(), listed.end()) + 1;
+  while (number <= 32767 && numberTaken(number)) ++number;
+  return number;
+}
+
+}  // namespace
+
 bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number) {
   std::string records;
   records.reserve(matchBlocks.size() * 5);
@@ -118,10 +154,7 @@ bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number
     for (const std::uint8_t byte : toMbfSingle(block + 1)) records.push_back(static_cast<char>(byte));
     records.push_back(static_cast<char>(number & 0xFF));
   }
-  char name[16];
-  std::snprintf(name, sizeof name, "%03u.NDX", static_cast<unsigned>(number));
-  const std::string path = platform::findNoCase(packetDirectory(), name);
-  if (!platform::replaceFile(path, records).empty()) {
+  if (!platform::replaceFile(indexPath(number), records).empty()) {
     nastyGram("Unable to create .NDX file!");
     return false;
   }
@@ -132,23 +165,30 @@ void createConference(std::span<const std::uint32_t> matchBlocks) {
   const bool yes =
       batchMode || confirmPrompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
   if (yes) {
-    packetChanged = 1;
     statusWindow(16, 40, "Working", 1);
-    const int number = addConference(searchSettings.newConferenceName);
+    const int number = newConferenceNumber();
+    const bool added = number >= 0 && addConference(searchSettings.newConferenceName, number) == number;
     bool done = false;
-    if (number < 0) {
+    if (!added) {
       statusWindow(16, 40, "", 0);
       if (!batchMode) closeConfirmPrompt();
       nastyGram("Too many conferences!");
     } else {
-      const bool listed = rewriteControlDat(number);
-      // A conference CONTROL.DAT does not list gets no index and no table entry.
-      if (!listed) dropLastConference();
-      done = listed && writeConferenceIndex(matchBlocks, number);
+      // The index first, CONTROL.DAT last: a packet never lists a conference without
+      // its index, and a failure takes back what was written.
+      done = writeConferenceIndex(matchBlocks, number);
+      if (done && !rewriteControlDat(number)) {
+        std::remove(indexPath(number).c_str());
+        done = false;
+      }
+      if (!done) dropLastConference();
       statusWindow(16, 40, "", 0);
       if (!batchMode) closeConfirmPrompt();
     }
-    if (done) messagePopup("Conference Created.");
+    if (done) {
+      packetChanged = 1;
+      messagePopup("Conference Created.");
+    }
   }
   if (!batchMode) {
     searchSettings.outputMethod = OutputScreen;

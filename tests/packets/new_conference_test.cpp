@@ -1,6 +1,10 @@
 #include "paksift/packets/new_conference.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,13 +101,54 @@ TEST_F(NewConferenceTest, AddsTheConferenceAndItsIndex) {
   EXPECT_EQ(packet::readFile(dir.file("004.NDX")), bytes({0x00, 0x00, 0x40, 0x82, 0x04}));
 }
 
-TEST_F(NewConferenceTest, KeepsTheNamesFilesWereFoundUnder) {
+TEST_F(NewConferenceTest, KeepsTheNameCONTROLDATWasFoundUnder) {
   loadControl(originalControl, "control.dat");
-  packet::writeFile(dir.file("003.ndx"), "old index");
   EXPECT_EQ(create({1}), "\t\tWorking...\n\t\tMessage: Conference Created.\n");
-  EXPECT_EQ(files(), (std::vector<std::string>{"003.ndx", "control.dat"}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"003.NDX", "control.dat"}));
   EXPECT_EQ(packet::readFile(dir.file("control.dat")), expectedControl);
-  EXPECT_EQ(packet::readFile(dir.file("003.ndx")), bytes({0x00, 0x00, 0x00, 0x82, 0x03}));
+  EXPECT_EQ(packet::readFile(dir.file("003.NDX")), bytes({0x00, 0x00, 0x00, 0x82, 0x03}));
+}
+
+TEST_F(NewConferenceTest, NumberNeverReusesAConferenceOrAnIndex) {
+  struct Case {
+    const char* what;
+    std::vector<int> listed;
+    std::vector<std::string> indexes;  // index files already in the packet
+    int expected;
+  };
+  const Case cases[] = {
+      {"one above the last listed", {0, 1, 2}, {}, 3},
+      {"last+1 is listed", {0, 7, 6}, {"007.NDX"}, 8},
+      {"last+1 has an index", {0, 1, 2}, {"003.ndx"}, 4},
+      {"highest+1 has an index too", {0, 7, 6}, {"007.NDX", "008.NDX"}, 9},
+      {"gaps below the last are not filled", {5, 9}, {}, 10},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    workDirPrefix = d.prefix();
+    resetConferenceTable();
+    const std::string head = "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n";
+    std::string pairs;
+    for (int n : c.listed) pairs += std::to_string(n) + "\r\nConf" + std::to_string(n) + "\r\n";
+    const std::string control = head + std::to_string(c.listed.size() - 1) + "\r\n" + pairs;
+    packet::writeFile(d.file("CONTROL.DAT"), control);
+    for (const std::string& index : c.indexes) packet::writeFile(d.file(index), "old " + index);
+    testing::internal::CaptureStdout();
+    loadConferences(d.prefix());
+    createConference(std::vector<std::uint32_t>{1});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t\tWorking...\n\t\tMessage: Conference Created.\n")
+        << c.what;
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.NDX", c.expected);
+    EXPECT_EQ(packet::readFile(d.file(name)), bytes({0x00, 0x00, 0x00, 0x82, c.expected}))
+        << c.what;
+    for (const std::string& index : c.indexes) EXPECT_EQ(packet::readFile(d.file(index)), "old " + index) << c.what;
+    EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")),
+              head + std::to_string(c.listed.size()) + "\r\n" + pairs + std::to_string(c.expected) +
+                  "\r\nPaksift1\r\n")
+        << c.what;
+    EXPECT_EQ(conferenceTable.highestIndex, static_cast<int>(c.listed.size())) << c.what;
+  }
 }
 
 TEST_F(NewConferenceTest, IndexNamesAndConferenceBytes) {
@@ -135,27 +180,46 @@ TEST_F(NewConferenceTest, RewriteCopiesWhatTheTableDidNotRead) {
             "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n2\r\n0\r\nA\r\n1\r\nB\r\n2\r\nPaksift1\r\n");
 }
 
+// Limits the size of files this process writes for one scope, so that a write fails
+// even for the superuser.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
 TEST_F(NewConferenceTest, FailuresLeaveThePacketAsItWas) {
   struct Case {
     std::string name;
     std::function<void(const TempDir&)> damage;
     std::string transcript;
-    bool controlChanged;
+    std::size_t matches = 1;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
   };
   const std::string working = "\t\tWorking...\n";
+  const std::string noIndex = working + "\t\tNastygram: Unable to create .NDX file!\n";
+  const std::string noControl = working + "\t\tNastygram: Unable to Open New CONTROL.DAT\n";
+  const auto nothing = [](const TempDir&) {};
   const std::vector<Case> cases = {
       {"CONTROL.DAT gone", [](const TempDir& d) { fs::remove(d.file("CONTROL.DAT")); },
-       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n", false},
+       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n"},
       {"CONTROL.DAT unreadable", [](const TempDir& d) {
          fs::remove(d.file("CONTROL.DAT"));
          fs::create_directory(d.file("CONTROL.DAT"));
        },
-       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n", false},
+       working + "\t\tNastygram: Unable to Open Original CONTROL.DAT\n"},
       {"temporary file cannot be made",
-       [](const TempDir& d) { fs::create_directory(d.file("qwktmp.dat")); },
-       working + "\t\tNastygram: Unable to Open New CONTROL.DAT\n", false},
-      {"index cannot be written", [](const TempDir& d) { fs::create_directories(d.file("003.NDX/x")); },
-       working + "\t\tNastygram: Unable to create .NDX file!\n", true},
+       [](const TempDir& d) { fs::create_directory(d.file("qwktmp.dat")); }, noControl},
+      // The index is larger than CONTROL.DAT: its write fails, CONTROL.DAT is not touched.
+      {"index cannot be written", nothing, noIndex, 100, 300},
+      // CONTROL.DAT is larger than the index: the index written first is taken back.
+      {"CONTROL.DAT cannot be written after the index", nothing, noControl, 1, 100},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -167,17 +231,20 @@ TEST_F(NewConferenceTest, FailuresLeaveThePacketAsItWas) {
     testing::internal::GetCapturedStdout();
     c.damage(d);
     testing::internal::CaptureStdout();
-    createConference(std::vector<std::uint32_t>{1});
+    {
+      FileSizeLimit limit(c.fileSizeLimit);
+      createConference(std::vector<std::uint32_t>(c.matches, 1));
+    }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.transcript) << c.name;
     if (fs::is_regular_file(d.file("CONTROL.DAT"))) {
-      EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), c.controlChanged ? expectedControl : originalControl)
-          << c.name;
+      EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), originalControl) << c.name;
     }
     EXPECT_FALSE(fs::is_regular_file(d.file("qwktmp.dat"))) << c.name;
-    EXPECT_FALSE(fs::is_regular_file(d.file("003.NDX"))) << c.name;
-    // The table lists the conference only when CONTROL.DAT does.
-    EXPECT_EQ(isConferenceNameUsed("Paksift1"), c.controlChanged) << c.name;
-    EXPECT_EQ(conferenceTable.highestIndex, c.controlChanged ? 3 : 2) << c.name;
+    EXPECT_FALSE(fs::exists(d.file("003.NDX"))) << c.name;
+    // Nothing of the conference is left: not in the table, not marked for re-packing.
+    EXPECT_FALSE(isConferenceNameUsed("Paksift1")) << c.name;
+    EXPECT_EQ(conferenceTable.highestIndex, 2) << c.name;
+    EXPECT_EQ(packetChanged, 0) << c.name;
   }
 }
 
