@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const char* dir = argv[first + 1];
   tools::UnpackResult result = tools::unpackArchive(packet, dir);
   if (result.status != 0) {
-    std::fprintf(stderr, "pkunzip: %s: %s\n", tools::printable(packet).c_str(), result.error.c_str());
+    std::fprintf(stderr, "pkunzip: %s: %s\n", tools::printable(packet).c_str(), tools::printable(result.error).c_str());
     return result.status;
   }
   std::printf("pkunzip: %d files from %s into %s\n", result.files, tools::printable(packet).c_str(),

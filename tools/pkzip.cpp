@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
   tools::PackResult result = tools::packArchive(packet, files);
   if (result.status != 0) {
-    std::fprintf(stderr, "pkzip: %s: %s\n", tools::printable(packet).c_str(), result.error.c_str());
+    std::fprintf(stderr, "pkzip: %s: %s\n", tools::printable(packet).c_str(), tools::printable(result.error).c_str());
     return result.status;
   }
   std::printf("pkzip: %s written with %d entries\n", tools::printable(packet).c_str(), result.entries);

@@ -150,6 +150,19 @@ TEST_F(ArchiverTest, UnpackFailuresGiveTheUnarchiversCode) {
   }
 }
 
+TEST_F(ArchiverTest, AWorkDirectoryThatCannotBeMadeIsReportedWithItsCause) {
+  std::string qwk = copyFixture("VISION3.QWK", "V.QWK");
+  // The current directory no longer exists, so ./scanwork cannot be created in it.
+  std::string gone = dir.subdir("gone");
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(unpackPacket(qwk), -1);
+  EXPECT_EQ(out.text(),
+            "\t\tUnarchiving file...\n\t\tNastygram: Cannot create ./scanwork: No such file or directory\n");
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+}
+
 TEST_F(ArchiverTest, ChangedPacketIsPackedBackBeforeTheNextUnpack) {
   std::string first = copyFixture("VISION3.QWK", "FIRST.QWK");
   std::string second = copyFixture("TESTBBS.QWK", "SECOND.QWK");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/settings.h"
 #include "paksift/state/banner.h"
@@ -144,6 +145,7 @@ TEST(BatchRun, RunsEverySetAgainstAZippedPacketAndRepacksIt) {
                             "\t\tScanning...\n\t\tNastygram: No matches found!!\n"
                             "\t\tArchiving file...\n"
                             "\t\tCleaning Work DIR...\n");
+  EXPECT_EQ(run.exitStatus, 0);  // a set that matched nothing did not fail
   EXPECT_FALSE(fs::exists(box.work + "scanwork"));
 
   // The text output holds the two Smith messages, in file order.
@@ -238,6 +240,7 @@ TEST(BatchRun, FailuresEndTheRunWithTheirMessage) {
     auto run = box.run(c.args);
     std::string packetName = c.args[0].size() > 3 ? c.args[0].substr(3) : "";
     EXPECT_EQ(run.output, transcriptHead(packetName) + c.expectedTail);
+    EXPECT_EQ(run.exitStatus, 2);
   }
 }
 
@@ -252,6 +255,7 @@ TEST(BatchRun, AFailingUnarchiverStopsBeforeTheFirstSetAndKeepsThePacket) {
   EXPECT_TRUE(run.output.ends_with("!\n\t\tCleaning Work DIR...\n")) << run.output;
   EXPECT_EQ(packet::readFile(box.work + "X.QWK"), "this is not an archive");
   EXPECT_FALSE(fs::exists(box.work + "scanwork"));
+  EXPECT_EQ(run.exitStatus, 2);
 }
 
 TEST(BatchRun, OnlyCompleteSetsRunAndNewOutputsReplaceAppendsAccumulate) {
@@ -275,4 +279,149 @@ TEST(BatchRun, OnlyCompleteSetsRunAndNewOutputsReplaceAppendsAccumulate) {
   EXPECT_NE(appended.find("Hello all"), std::string::npos);
   // Nothing changed the packet, so it is not packed again.
   EXPECT_EQ(run.output.find("Archiving file"), std::string::npos);
+}
+
+namespace {
+
+const SetDefinition filterMary{.description = "Filter Mary", .string1 = "mary", .field1 = FieldFrom, .filter = 1};
+
+// Whether the MESSAGES.DAT in a directory holds Mary's message filtered.
+bool maryFiltered(const std::string& dir) {
+  const std::string messages = packet::readFile(dir + "MESSAGES.DAT");
+  const auto blocks = packet::headerBlocks(samplePacket());
+  return messages.substr(std::size_t(blocks[1]) * blockSize + hdr::from, 11) == "<A Nitwit!>";
+}
+
+}  // namespace
+
+TEST(BatchRun, ExitStatusTellsWhetherEverythingWentWell) {
+  struct Case {
+    const char* what;
+    std::vector<SetDefinition> sets;
+    int status;
+  };
+  const Case cases[] = {
+      {"a set matched nothing", {{.description = "none", .string1 = "zebra"}}, 0},
+      {"a set without a search string", {{.description = "empty"}, filterMary}, 3},
+      {"a set's output cannot be written",
+       {{.description = "to nowhere", .string1 = "bob", .output = OutputAsciiNew,
+         .outputFile = "/nonexistent/dir/OUT.TXT"}},
+       3},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.writeZippedQwk(samplePacket(), "X.QWK");
+    box.writeSets(c.sets);
+    auto run = box.run({"/q=X.QWK"});
+    EXPECT_EQ(run.exitStatus, c.status) << c.what << "\n" << run.output;
+  }
+}
+
+TEST(BatchRun, PacketNamesThatLookLikeOptionsAreUnpackedAndPackedBack) {
+  for (const char* name : {"-x.qwk", "-e.qwk", "--"}) {
+    Sandbox box;
+    box.writeZippedQwk(samplePacket(), name);
+    box.writeSets({filterMary});
+    auto run = box.run({std::string("/q=") + name});
+    EXPECT_EQ(run.output, transcriptHead(name) + "\t\tUnarchiving file...\n" + descriptionLine("Filter Mary") +
+                              "\t\tScanning...\n\t\tFiltering...\n\t\tMessage: Messages Filtered.\n"
+                              "\t\tArchiving file...\n\t\tCleaning Work DIR...\n")
+        << name;
+    EXPECT_EQ(run.exitStatus, 0) << name;
+    TempDir unpackedDir;
+    EXPECT_TRUE(maryFiltered(box.unpacked(name, unpackedDir))) << name;
+  }
+}
+
+// A packet the changes cannot be written into: the run says so, the packet stays as it
+// was, and the changed files wait in ./scanwork-kept1 (a later run leaves them there).
+TEST(BatchRun, AChangedPacketThatCannotBeWrittenBackKeepsTheChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(Sandbox&)> prepare;
+  };
+  const Case cases[] = {
+      {"read-only packet", [](Sandbox& box) { fs::permissions(box.work + "X.QWK", fs::perms(0444)); }},
+      {"archiver failing (as on a full disk)", [](Sandbox& box) {
+         fs::remove(box.bin + "pkzip");
+         packet::writeFile(box.bin + "pkzip", "#!/bin/sh\nexit 4\n");
+         fs::permissions(box.bin + "pkzip", fs::perms(0755));
+       }},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.writeZippedQwk(samplePacket(), "X.QWK");
+    box.writeSets({filterMary});
+    c.prepare(box);
+    const std::string before = packet::readFile(box.work + "X.QWK");
+    auto run = box.run({"/q=X.QWK"});
+    EXPECT_EQ(run.exitStatus, 4) << c.what;
+    EXPECT_TRUE(run.output.ends_with("\t\tArchiving file...\n\t\tNastygram: Archiver Error 4!\n"
+                                     "\t\tNastygram: Changes kept in ./scanwork-kept1\n"))
+        << c.what << run.output;
+    EXPECT_EQ(packet::readFile(box.work + "X.QWK"), before) << c.what;
+    EXPECT_FALSE(fs::exists(box.work + "scanwork")) << c.what;
+    EXPECT_TRUE(maryFiltered(box.work + "scanwork-kept1/")) << c.what;
+
+    // Once the packet can be written again, a new run works and leaves the kept files.
+    fs::permissions(box.work + "X.QWK", fs::perms(0644));
+    fs::copy_file(builtProgram("pkzip"), box.bin + "pkzip", fs::copy_options::overwrite_existing);
+    auto again = box.run({"/q=X.QWK"});
+    EXPECT_EQ(again.exitStatus, 0) << c.what << again.output;
+    EXPECT_TRUE(maryFiltered(box.work + "scanwork-kept1/")) << c.what;
+  }
+}
+
+TEST(BatchRun, ALinkedPacketIsReplacedAtItsTarget) {
+  Sandbox box;
+  std::string store = box.root.subdir("store");
+  box.writeZippedQwk(samplePacket(), "X.QWK");
+  fs::rename(box.work + "X.QWK", store + "X.QWK");
+  fs::create_symlink("../store/X.QWK", box.work + "LINK.QWK");
+  box.writeSets({filterMary});
+  auto run = box.run({"/q=LINK.QWK"});
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(fs::is_symlink(box.work + "LINK.QWK"));
+  EXPECT_EQ(fs::read_symlink(box.work + "LINK.QWK"), "../store/X.QWK");
+  TempDir unpackedDir;
+  packet::unzipTo(store + "X.QWK", unpackedDir.prefix());
+  EXPECT_TRUE(maryFiltered(unpackedDir.prefix()));
+}
+
+// Links planted in the work directory's place: nothing they lead to is deleted or
+// written.
+TEST(BatchRun, TheWorkDirectoryIsNeverFollowedThroughALink) {
+  struct Case {
+    const char* what;
+    std::function<void(Sandbox&, const std::string& elsewhere)> plant;
+    int status;
+  };
+  const Case cases[] = {
+      {"./scanwork a link to a directory",
+       [](Sandbox& box, const std::string& elsewhere) { fs::create_directory_symlink(elsewhere, box.work + "scanwork"); },
+       2},
+      {"the marker a link to a file",
+       [](Sandbox& box, const std::string& elsewhere) {
+         fs::create_directory(box.work + "scanwork");
+         fs::create_symlink(elsewhere + "PRECIOUS.TXT", box.work + "scanwork/zzzzzzz.zzz");
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    std::string elsewhere = box.root.subdir("elsewhere");
+    packet::writeFile(elsewhere + "PRECIOUS.TXT", "keep me");
+    box.writeZippedQwk(samplePacket(), "X.QWK");
+    box.writeSets({filterMary});
+    c.plant(box, elsewhere);
+    auto run = box.run({"/q=X.QWK"});
+    EXPECT_EQ(run.exitStatus, c.status) << c.what << run.output;
+    EXPECT_EQ(packet::readFile(elsewhere + "PRECIOUS.TXT"), "keep me") << c.what;
+    if (c.status != 0) {
+      EXPECT_NE(run.output.find("Nastygram: ./scanwork is not a directory; nothing was deleted\n"),
+                std::string::npos)
+          << c.what << run.output;
+      EXPECT_TRUE(fs::is_symlink(box.work + "scanwork")) << c.what;
+    }
+  }
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -31,10 +33,10 @@ struct ToolRun {
   std::string out, err;
 };
 
-// Runs a built tool in dir with the arguments exactly as given (no shell), capturing
+// Runs a built tool (or a program given by its absolute path) in dir with the arguments exactly as given (no shell), capturing
 // both output streams.
 ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, const TempDir& dir) {
-  std::vector<std::string> words{builtProgram(tool)};
+  std::vector<std::string> words{tool.starts_with('/') ? tool : builtProgram(tool)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
@@ -153,6 +155,9 @@ TEST(Pkunzip, RefusesEntriesThatLeaveTheDirectory) {
       {{{"evil", "", AE_IFIFO}}, true},
       {{{"evil", "", AE_IFCHR}}, true},
       {{{"sub/SAME.DAT", "1"}, {"other/SAME.DAT", "2"}}},  // one would silently replace the other
+      // Packet files are looked up without regard to case: either spelling could be read.
+      {{{"MESSAGES.DAT", "real"}, {"messages.dat", "junk"}}},
+      {{{"CONTROL.DAT", "real"}, {"x/control.dat", "junk"}}, true},
   };
   for (std::size_t i = 0; i < hostile.size(); ++i) {
     TempDir dir;
@@ -280,6 +285,94 @@ TEST(Pkzip, PacketInAMissingDirectoryFails) {
   EXPECT_NE(run.exit, 0);
   EXPECT_NE(run.err, "");
   EXPECT_FALSE(fs::exists(dir.file("gone")));
+}
+
+TEST(Pkunzip, NamesAreEscapedAndTheRealCauseIsNamed) {
+  TempDir dir;
+  dir.subdir("w");
+  packet::writeFile(dir.file("plain"), "a file");
+  writeArchive(dir.file("bad.qwk"), {{"../\x1b]0;owned\x07\x1b[2J", "x"}});
+  writeArchive(dir.file("good.qwk"), {{"A", "a"}});
+  struct Case {
+    std::vector<std::string> args;
+    std::string expectedInError;
+  };
+  const Case cases[] = {
+      {{"bad.qwk", "w"}, "../\\x1B]0;owned\\x07\\x1B[2J"},
+      {{"good.qwk", "missing"}, "missing: No such file or directory"},
+      {{"good.qwk", "plain"}, "plain: Not a directory"},
+      {{"good\x1b[2J.qwk", "w"}, "good\\x1B[2J.qwk"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = runTool("pkunzip", c.args, dir);
+    EXPECT_NE(run.exit, 0) << c.expectedInError;
+    EXPECT_NE(run.err.find(c.expectedInError), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.expectedInError;
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos) << c.expectedInError;
+  }
+}
+
+TEST(Pkunzip, StopsBeforeTheDiskWouldFillAndLeavesNothingWritten) {
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  const std::string big(16 << 20, '\0');  // compresses to a few kilobytes
+  writeArchive(dir.file("bomb.qwk"), {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", big}});
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(work.c_str(), &fs), 0);
+  const unsigned long long freeNow = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  {
+    // Only a megabyte may be used: the 16 MB entry must not be written.
+    EnvGuard reserve("PKUNZIP_RESERVE", std::to_string(freeNow - (1 << 20)));
+    ToolRun run = runTool("pkunzip", {"bomb.qwk", "w"}, dir);
+    EXPECT_EQ(run.exit, 5);
+    EXPECT_NE(run.err.find("not enough free space"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(work));
+  }
+  EnvGuard reserve("PKUNZIP_RESERVE", "0");
+  ToolRun run = runTool("pkunzip", {"bomb.qwk", "w"}, dir);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(fs::file_size(work + "MESSAGES.DAT"), big.size());
+}
+
+TEST(Pkzip, DoubleDashLetsAPacketNameBeginWithADash) {
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  packet::writeFile(work + "MESSAGES.DAT", "messages");
+  for (const char* name : {"-x.qwk", "-e.qwk", "-u"}) {
+    ToolRun zip = runTool("pkzip", {"-es", "-u", "--", name, "w/*.*"}, dir);
+    EXPECT_EQ(zip.exit, 0) << name << ": " << zip.err;
+    EXPECT_EQ(readArchive(dir.file(name)), (Entries{{"MESSAGES.DAT", "messages"}})) << name;
+    std::string out = dir.subdir(std::string("out") + name);
+    ToolRun unzip = runTool("pkunzip", {"--", name, out}, dir);
+    EXPECT_EQ(unzip.exit, 0) << name << ": " << unzip.err;
+    EXPECT_EQ(directoryFiles(out), (Entries{{"MESSAGES.DAT", "messages"}})) << name;
+  }
+}
+
+TEST(Pkzip, MemoryStaysFlatWhateverTheFileSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#else
+  TempDir dir;
+  std::string work = dir.subdir("w");
+  // A 256 MB file (sparse: quick to make) packed under a 96 MB address-space limit:
+  // reading any file whole would fail.
+  {
+    std::ofstream grow(work + "MESSAGES.DAT", std::ios::binary);
+  }
+  fs::resize_file(work + "MESSAGES.DAT", std::uintmax_t{256} << 20);
+  packet::writeFile(work + "CONTROL.DAT", "control");
+  writeArchive(dir.file("P.QWK"), {{"MESSAGES.DAT", "old"}, {"DOOR.ID", "door"}});
+  ToolRun run = runTool("/bin/sh", {"-c", "ulimit -v 98304 && exec \"$0\" -es -u P.QWK 'w/*.*'", builtProgram("pkzip")},
+                        dir);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  ArchiveEntries packed = readArchive(dir.file("P.QWK"));
+  ASSERT_EQ(packed.size(), 3u);
+  EXPECT_EQ(packed[0].first, "MESSAGES.DAT");
+  EXPECT_EQ(packed[0].second.size(), std::size_t{256} << 20);
+  EXPECT_EQ(packed[1], (ArchiveEntries::value_type{"DOOR.ID", "door"}));
+  EXPECT_EQ(packed[2], (ArchiveEntries::value_type{"CONTROL.DAT", "control"}));
+#endif
 }
 
 }  // namespace
