@@ -87,7 +87,9 @@ TEST_F(PacketMenu, FailingUnarchiverLeavesThePacketAsItWas) {
   EXPECT_EQ(packet::readFile(packets + "BAD.QWK"), damaged);
 }
 
-TEST_F(PacketMenu, ChangedPacketThatCannotBePackedBackStaysTheInput) {
+// The changes are moved aside (and the user told where) before the next packet is
+// unpacked, so nothing is lost and the new packet can be worked on.
+TEST_F(PacketMenu, ChangedPacketThatCannotBePackedBackIsKeptAside) {
   terminal.pushKeys({Down, Enter});
   pickPacket();
   packet::writeFile(packets + "OTHER.QWK", packet::readFile(packetPath));
@@ -95,13 +97,14 @@ TEST_F(PacketMenu, ChangedPacketThatCannotBePackedBackStaysTheInput) {
   packetChanged = 1;
   programSettings.archiverName = "/bin/false";
   // ../ DEMO.QWK OTHER.QWK
-  terminal.pushKeys({Down, Down, Enter, F1, Enter});
+  terminal.pushKeys({Down, Down, Enter, F1, Enter, F1, Enter});
   pickPacket();
-  EXPECT_EQ(popups(), (std::vector<std::string>{"Archiver Error 1!"}));
-  EXPECT_EQ(inputPacket, packetPath);
-  EXPECT_EQ(unpackedPacket, packetPath);
-  EXPECT_EQ(packetChanged, 1);
-  EXPECT_EQ(packet::readFile("scanwork/003.NDX"), "changed");
+  EXPECT_EQ(popups(), (std::vector<std::string>{"Archiver Error 1!", "Changes kept in ./scanwork-kept1"}));
+  EXPECT_EQ(inputPacket, packets + "OTHER.QWK");
+  EXPECT_EQ(packetChanged, 0);
+  EXPECT_EQ(packet::readFile("scanwork-kept1/003.NDX"), "changed");
+  EXPECT_TRUE(fs::exists("scanwork/MESSAGES.DAT"));
+  EXPECT_FALSE(fs::exists("scanwork/003.NDX"));
 }
 
 TEST_F(PacketMenu, NoPacketsInTheDirectory) {
