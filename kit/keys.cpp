@@ -1,26 +1,21 @@
-// Key reading: a small look-ahead queue over the terminal, hot keys, and the mouse
-// turned into keys.
+// Key codes of characters, and key reading with the mouse turned into keys.
 #include "kit/keys.h"
 
 #include <array>
 #include <cstdlib>
-#include <deque>
-#include <map>
 
 #include "kit/screen_internal.h"
 
 namespace kit {
 namespace {
 
-struct KeyState {
-  std::deque<InputEvent> lookahead;  // read from the terminal but not yet consumed
-  std::map<KeyCode, std::function<void()>> hotKeys;
-  bool mouseSupport = false;
-  bool pointerKnown = false;
-  int pointerRow = 0, pointerCol = 0;
+// Where the pointer was last seen, to turn movement into arrow keys.
+struct Pointer {
+  bool known = false;
+  int row = 0, col = 0;
 };
 
-KeyState keyState;
+Pointer pointer;
 
 // Scan codes of printable ASCII 0x20..0x7E on a US keyboard.
 constexpr std::array<std::uint8_t, 95> printableScan{
@@ -38,37 +33,14 @@ constexpr std::array<std::uint8_t, 95> printableScan{
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
 };
 
-std::optional<InputEvent> nextEvent(int timeoutMs) {
-  if (!keyState.lookahead.empty()) {
-    InputEvent event = keyState.lookahead.front();
-    keyState.lookahead.pop_front();
-    return event;
-  }
-  Terminal* terminal = detail::attachedTerminal();
-  if (!terminal) return std::nullopt;
-  return terminal->poll(timeoutMs);
-}
-
-// Fill the look-ahead with one event if the terminal has one now.
-bool peekEvent() {
-  if (!keyState.lookahead.empty()) return true;
-  if (auto event = nextEvent(0)) {
-    keyState.lookahead.push_back(*event);
-    return true;
-  }
-  return false;
-}
-
 // The key a mouse event stands for (0: none). Updates the known pointer position.
-KeyCode mouseAsKey(const MouseEvent& m) {
-  bool known = keyState.pointerKnown;
-  int dRow = m.row - keyState.pointerRow, dCol = m.col - keyState.pointerCol;
-  keyState.pointerKnown = true;
-  keyState.pointerRow = m.row;
-  keyState.pointerCol = m.col;
-  if (m.press) {
-    if (m.buttons & 1) return keys::Enter;
-    if (m.buttons & 2) return keys::Esc;
+KeyCode mouseAsKey(const MouseInput& m) {
+  const bool known = pointer.known;
+  const int dRow = m.row - pointer.row, dCol = m.col - pointer.col;
+  pointer = {true, m.row, m.col};
+  if (m.action == MouseAction::Press) {
+    if (m.held.has(MouseButton::Left)) return keys::Enter;
+    if (m.held.has(MouseButton::Right)) return keys::Esc;
     return 0;
   }
   if (!known || (dRow == 0 && dCol == 0)) return 0;
@@ -76,19 +48,13 @@ KeyCode mouseAsKey(const MouseEvent& m) {
   return dCol > 0 ? keys::Right : keys::Left;
 }
 
-// Runs the handler when the key is a hot key; true when it was one.
-bool handleHotKey(KeyCode key) {
-  auto it = keyState.hotKeys.find(key);
-  if (it == keyState.hotKeys.end()) return false;
-  auto handler = it->second;  // the handler may change the hot keys
-  if (handler) handler();
-  return true;
-}
-
 }  // namespace
 
 namespace detail {
-void resetKeys() { keyState = KeyState{}; }
+void resetKeys() {
+  resetInput();
+  pointer = Pointer{};
+}
 }  // namespace detail
 
 KeyCode keyForChar(std::uint8_t ch) {
@@ -109,18 +75,11 @@ KeyCode keyForChar(std::uint8_t ch) {
 }
 
 KeyCode getKey() {
-  // Without a terminal no key can ever come: leave as Esc would, rather than hang.
-  if (!detail::attachedTerminal() && keyState.lookahead.empty()) return keys::Esc;
   for (;;) {
-    flush();
-    auto event = nextEvent(-1);
-    if (!event) continue;
-    if (event->kind == InputEvent::Kind::Key) {
-      if (handleHotKey(event->key)) continue;
-      return event->key;
-    }
-    if (!keyState.mouseSupport) continue;
-    if (KeyCode key = mouseAsKey(event->mouse)) return key;
+    const Event event = nextEvent();
+    if (event.kind == Event::Kind::Key) return event.key;
+    if (event.isMouse())
+      if (KeyCode key = mouseAsKey(event.mouse)) return key;
   }
 }
 
@@ -128,64 +87,12 @@ void waitKeyOrButton() {
   flushKeys();
   if (!detail::attachedTerminal()) return;
   for (;;) {
-    flush();
-    auto event = nextEvent(-1);
-    if (!event) continue;
-    if (event->kind == InputEvent::Kind::Key) {
-      if (handleHotKey(event->key)) continue;
-      return;
-    }
-    if (keyState.mouseSupport) {
-      mouseAsKey(event->mouse);  // keeps the pointer position current
-      if (event->mouse.press) return;
-    }
+    const Event event = nextEvent();
+    if (event.kind == Event::Kind::Key) return;
+    if (!event.isMouse()) continue;
+    mouseAsKey(event.mouse);  // keeps the pointer position current
+    if (event.mouse.action == MouseAction::Press) return;
   }
-}
-
-bool keyWaiting() {
-  flush();
-  while (peekEvent()) {
-    const InputEvent& front = keyState.lookahead.front();
-    if (front.kind == InputEvent::Kind::Key) return true;
-    if (keyState.mouseSupport) return false;  // left for pollMouse
-    keyState.lookahead.pop_front();           // mouse events mean nothing without support
-  }
-  return false;
-}
-
-void flushKeys() {
-  keyState.lookahead.clear();
-  if (Terminal* terminal = detail::attachedTerminal()) terminal->discardInput();
-}
-
-void setHotKey(KeyCode key, std::function<void()> handler) {
-  keyState.hotKeys[key] = std::move(handler);
-}
-
-void clearHotKeys() { keyState.hotKeys.clear(); }
-
-bool mousePresent() {
-  Terminal* terminal = detail::attachedTerminal();
-  return terminal && terminal->hasMouse();
-}
-
-void setMouseSupport(bool on) {
-  keyState.mouseSupport = on && mousePresent();
-  if (Terminal* terminal = detail::attachedTerminal()) terminal->enableMouse(keyState.mouseSupport);
-}
-bool mouseSupport() { return keyState.mouseSupport; }
-
-std::optional<MouseEvent> pollMouse() {
-  flush();
-  if (!peekEvent()) return std::nullopt;
-  const InputEvent& front = keyState.lookahead.front();
-  if (front.kind != InputEvent::Kind::Mouse) return std::nullopt;
-  MouseEvent event = front.mouse;
-  keyState.lookahead.pop_front();
-  keyState.pointerKnown = true;
-  keyState.pointerRow = event.row;
-  keyState.pointerCol = event.col;
-  return event;
 }
 
 }  // namespace kit

@@ -1,13 +1,10 @@
 // Key input as 16-bit DOS key codes (scan code * 256 + character).
 #pragma once
 #include <cstdint>
-#include <functional>
 
-#include "kit/terminal.h"
+#include "kit/input.h"
 
 namespace kit {
-
-using KeyCode = std::uint16_t;
 
 namespace keys {
 constexpr KeyCode Esc = 0x011B;
@@ -38,27 +35,10 @@ KeyCode keyForChar(std::uint8_t ch);
 // The character of a key code (its low byte).
 inline std::uint8_t keyChar(KeyCode key) { return key & 0xFF; }
 
-// Wait for a key. Flushes the screen first. Hot keys are handled inside: their handler
-// runs, the key is consumed and the wait goes on. With mouse support on, mouse events
-// act as keys: left press Enter, right press Esc, movement the arrow keys.
+// Wait for a key, through nextEvent (hot keys run inside). With mouse support on,
+// mouse events act as keys: left press Enter, right press Esc, movement the arrow keys.
 KeyCode getKey();
 // Wait for a key or a mouse button press (movement does not count); used by pop-ups.
 void waitKeyOrButton();
-// True when input is waiting (without consuming it).
-bool keyWaiting();
-// Discard keys typed ahead.
-void flushKeys();
-
-// Hot keys: the handler runs from inside key reading.
-void setHotKey(KeyCode key, std::function<void()> handler);
-void clearHotKeys();
-
-// Mouse support: on only when the terminal has a mouse and the program turns it on.
-bool mousePresent();
-void setMouseSupport(bool on);
-bool mouseSupport();
-// Raw mouse reading for lists that act on the pointer position: the next mouse event,
-// if one is waiting (keys stay queued).
-std::optional<MouseEvent> pollMouse();
 
 }  // namespace kit

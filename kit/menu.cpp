@@ -2,10 +2,8 @@
 #include "kit/menu.h"
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
-#include <thread>
 
+#include "kit/input.h"
 #include "kit/keys.h"
 #include "kit/video.h"
 #include "kit/window.h"
@@ -200,22 +198,6 @@ class MenuSession {
   bool cursorWasVisible_ = cursorVisible();
 };
 
-struct MenuInput {
-  KeyCode key = 0;
-  std::optional<MouseEvent> mouse;
-};
-
-// The next key, or with mouse support the next mouse event as it came, so that the
-// pointer's position can pick the item.
-MenuInput readMenuInput() {
-  if (!mouseSupport()) return {getKey(), std::nullopt};
-  for (;;) {
-    if (std::optional<MouseEvent> ev = pollMouse()) return {0, ev};
-    if (keyWaiting()) return {getKey(), std::nullopt};
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  }
-}
-
 }  // namespace
 
 MenuItem* findMenuItem(Menu& menu, int tag) {
@@ -263,22 +245,26 @@ int runMenu(Menu& menu) {
   for (;;) {
     if (!windowOpen(run.window)) return -1;
     activateWindow(run.window);
-    const MenuInput in = readMenuInput();
+    const Event in = nextEvent();
     if (!windowOpen(run.window)) return -1;
     activateWindow(run.window);
 
     int chosen = -1;
-    if (in.mouse) {
+    if (in.isMouse()) {
       // Right button: leave. Left button: choose the item under the pointer. Moving
       // the pointer over an item brings the bar there.
-      const int under = itemAt(menu, in.mouse->row, in.mouse->col);
-      if (in.mouse->press && (in.mouse->buttons & 2)) return -1;
+      const MouseInput& mouse = in.mouse;
+      const bool press = mouse.action == MouseAction::Press;
+      const int under = itemAt(menu, mouse.row, mouse.col);
+      if (press && mouse.held.has(MouseButton::Right)) return -1;
       if (!selectable(menu, under)) continue;
-      if (!(in.mouse->press && (in.mouse->buttons & 1))) {
+      if (!(press && mouse.held.has(MouseButton::Left))) {
         if (under != run.current) moveBar(run, under);
         continue;
       }
       chosen = under;
+    } else if (in.kind != Event::Kind::Key) {
+      continue;
     } else if (in.key == keys::Esc) {
       return -1;
     } else if (in.key == keys::Enter) {

@@ -2,11 +2,10 @@
 #include "kit/picklist.h"
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
-#include <thread>
 
+#include "kit/input.h"
 #include "kit/keys.h"
+#include "kit/listview.h"
 #include "kit/video.h"
 #include "kit/window.h"
 
@@ -33,29 +32,6 @@ class ListWindow {
   WindowHandle handle_;
 };
 
-struct ListView {
-  int count = 0;
-  int rows = 1, cols = 1;
-  int first = 0;  // index shown on the top row
-  int current = 0;
-
-  void keepInView() {
-    current = std::clamp(current, 0, count - 1);
-    first = std::clamp(first, 0, std::max(0, count - rows));
-    if (current < first) first = current;
-    if (current >= first + rows) first = current - rows + 1;
-  }
-};
-
-void drawList(const PickList& list, std::span<const std::string> lines, const ListView& view) {
-  for (int r = 0; r < view.rows; ++r) {
-    const int index = view.first + r;
-    const std::uint8_t attr = index == view.current ? list.barAttr : list.textAttr;
-    writeRepeat(r, 0, index < view.count ? attr : list.textAttr, ' ', view.cols);
-    if (index < view.count) writeAt(r, 0, attr, lines[index]);
-  }
-}
-
 }  // namespace
 
 int pickList(const PickList& list, std::span<const std::string> lines) {
@@ -76,64 +52,39 @@ int pickList(const PickList& list, std::span<const std::string> lines) {
   activateWindow(window.handle());
   hideCursor();
 
-  ListView view;
-  view.count = static_cast<int>(lines.size());
-  view.rows = std::max(windowRows(), 1);
-  view.cols = windowCols();
-  view.current = list.initial;
-  view.keepInView();
-  const int insideTop = list.top + border;
+  // One line per row across the inside; the bar follows the pointer.
+  ListView view(static_cast<int>(lines.size()), std::max(windowRows(), 1));
+  view.geometry.insideTop = list.top + border;
+  view.geometry.insideLeft = left + border;
+  view.geometry.entryWidth = windowCols();
+  view.options.pointerMovesBar = true;
+  view.show(0, list.initial);
+  const DrawEntry drawLine = [&](int index, int row, int col, bool isCurrent) {
+    const bool isLine = index < view.count();
+    const std::uint8_t attr = isLine && isCurrent ? list.barAttr : list.textAttr;
+    writeRepeat(row, col, attr, ' ', view.geometry.entryWidth);
+    if (isLine) writeAt(row, col, attr, lines[index]);
+  };
+  drawListPage(view, drawLine);
 
-  bool redraw = true;
   for (;;) {
-    if (redraw) {
-      activateWindow(window.handle());
-      drawList(list, lines, view);
-      redraw = false;
+    const Event event = nextEvent();
+    ListResult r;
+    if (event.isKey(keys::PgUp) || event.isKey(keys::PgDn)) {
+      // A pick list pages by a whole page, stopping on the first or last line.
+      const int step = event.isKey(keys::PgUp) ? -view.rows() : view.rows();
+      r.action = ListAction::Moved;
+      r.change = view.show(view.first() + step, view.current() + step);
+    } else if (event.kind != Event::Kind::Key || event.isKey(keys::Up) ||
+               event.isKey(keys::Down) || event.isKey(keys::Home) || event.isKey(keys::End) ||
+               event.isKey(keys::Enter) || event.isKey(keys::Esc)) {
+      r = view.handle(event);
     }
-    if (mouseSupport()) {
-      // Mouse events come as they are, so the pointer's position picks the line:
-      // moving over a line brings the bar there, the left button chooses it, the
-      // right button leaves.
-      if (std::optional<MouseEvent> ev = pollMouse()) {
-        if (ev->press && (ev->buttons & 2)) return -1;
-        const int row = ev->row - insideTop;
-        const int index = view.first + row;
-        const bool onLine = row >= 0 && row < view.rows && index < view.count &&
-                            ev->col >= left + border && ev->col <= right - border;
-        if (!onLine) continue;
-        if (ev->press && (ev->buttons & 1)) return index;
-        if (!ev->press && index != view.current) {
-          view.current = index;
-          redraw = true;
-        }
-        continue;
-      }
-      if (!keyWaiting()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        continue;
-      }
-    }
-    const KeyCode key = getKey();
-    if (key == keys::Esc) return -1;
-    if (key == keys::Enter) return view.current;
-    if (key == keys::Up) {
-      --view.current;
-    } else if (key == keys::Down) {
-      ++view.current;
-    } else if (key == keys::PgUp) {
-      view.current -= view.rows;
-      view.first -= view.rows;
-    } else if (key == keys::PgDn) {
-      view.current += view.rows;
-      view.first += view.rows;
-    } else if (key == keys::Home) {
-      view.current = 0;
-    } else if (key == keys::End) {
-      view.current = view.count - 1;
-    }
-    view.keepInView();
-    redraw = true;
+    if (r.action == ListAction::Chosen) return r.entry;
+    if (r.action == ListAction::Left) return -1;
+    if (r.action != ListAction::Moved) continue;
+    activateWindow(window.handle());
+    drawListChange(view, r.change, drawLine);
   }
 }
 

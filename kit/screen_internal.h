@@ -19,7 +19,8 @@ void composeWindows(std::span<Cell> screen, int rows);
 Terminal* attachedTerminal();
 
 // Start values of the other modules (called by videoShutdown).
-void resetKeys();
+void resetKeys();   // also resets the input loop (resetInput)
+void resetInput();
 void resetSound();
 
 }  // namespace kit::detail

@@ -15,16 +15,43 @@
 
 namespace kit {
 
+enum class MouseButton : std::uint8_t { None = 0, Left = 1, Right = 2, Middle = 4 };
+
+// A set of mouse buttons. Also built from the mouse driver's button word (1 left,
+// 2 right, 4 middle), the form in which terminals and test scripts report them.
+class MouseButtons {
+ public:
+  constexpr MouseButtons() = default;
+  constexpr MouseButtons(MouseButton button) : bits_(static_cast<int>(button)) {}
+  constexpr MouseButtons(int driverWord) : bits_(driverWord & 7) {}
+  constexpr bool has(MouseButton button) const {
+    return button != MouseButton::None && (bits_ & static_cast<int>(button)) != 0;
+  }
+  constexpr bool empty() const { return bits_ == 0; }
+  constexpr MouseButtons with(MouseButtons other) const { return MouseButtons(bits_ | other.bits_); }
+  constexpr MouseButtons without(MouseButtons other) const { return MouseButtons(bits_ & ~other.bits_); }
+  // The first of the set in the order left, right, middle; None when empty.
+  constexpr MouseButton first() const {
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+      if (has(b)) return b;
+    return MouseButton::None;
+  }
+  bool operator==(const MouseButtons&) const = default;
+
+ private:
+  int bits_ = 0;
+};
+
+// A mouse report as the terminal gives it.
 struct MouseEvent {
   int row = 0, col = 0;
-  // Buttons held after the event: bit 0 left, bit 1 right, bit 2 middle.
-  int buttons = 0;
-  // The event is a press (as opposed to movement or release).
-  bool press = false;
+  MouseButtons buttons;  // held after the event
+  bool press = false;    // a button went down (else movement or a release)
 };
 
 struct InputEvent {
-  enum class Kind { Key, Mouse } kind = Kind::Key;
+  // Idle: the wait ended without input (a timeout, or a scripted idle tick).
+  enum class Kind { Key, Mouse, Idle } kind = Kind::Key;
   std::uint16_t key = 0;  // DOS key code for Kind::Key
   MouseEvent mouse;
 };
@@ -77,6 +104,9 @@ class ScriptedTerminal : public Terminal {
   // Queue printable characters as key codes (character with its scan code).
   void pushText(std::string_view text);
   void pushMouse(MouseEvent event);
+  // Queue a pause: a wait with a timeout ends without input (held-button repeats).
+  // A wait without a timeout skips it.
+  void pushIdle();
   std::size_t pending() const { return queue_.size(); }
   int bells() const { return bells_; }
   int suspends() const { return suspends_; }

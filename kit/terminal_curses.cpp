@@ -287,29 +287,24 @@ class CursesTerminal : public Terminal {
     event.kind = InputEvent::Kind::Mouse;
     event.mouse.row = m.y;
     event.mouse.col = m.x;
-    struct ButtonBits { mmask_t pressed, released, clicked; int bit; };
-    const ButtonBits buttons[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 1},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 2},
-        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, 4},
+    struct ButtonMasks { mmask_t pressed, released, clicked; MouseButton button; };
+    const ButtonMasks masks[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, MouseButton::Left},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, MouseButton::Right},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, MouseButton::Middle},
     };
-    for (const auto& b : buttons) {
+    MouseButtons pressed;
+    for (const auto& b : masks) {
       if (m.bstate & (b.pressed | b.clicked)) {
-        buttonsHeld_ |= b.bit;
+        buttonsHeld_ = buttonsHeld_.with(b.button);
+        pressed = pressed.with(b.button);
         event.mouse.press = true;
       }
-      if (m.bstate & (b.released | b.clicked)) buttonsHeld_ &= ~b.bit;
+      if (m.bstate & (b.released | b.clicked)) buttonsHeld_ = buttonsHeld_.without(b.button);
     }
-    event.mouse.buttons = event.mouse.press ? (buttonsHeld_ | pressedBits(m.bstate)) : buttonsHeld_;
+    // A click (press and release in one report) still counts as held for this event.
+    event.mouse.buttons = buttonsHeld_.with(pressed);
     return event;
-  }
-
-  static int pressedBits(mmask_t state) {
-    int bits = 0;
-    if (state & (BUTTON1_PRESSED | BUTTON1_CLICKED)) bits |= 1;
-    if (state & (BUTTON3_PRESSED | BUTTON3_CLICKED)) bits |= 2;
-    if (state & (BUTTON2_PRESSED | BUTTON2_CLICKED)) bits |= 4;
-    return bits;
   }
 
   // Read one more character into the pending bytes, waiting at most timeoutMs.
@@ -364,7 +359,7 @@ class CursesTerminal : public Terminal {
   bool sixteen_ = false, colour_ = false;
   bool hasMouse_ = false, mouseOn_ = false, reporting_ = false;
   bool ended_ = false;
-  int buttonsHeld_ = 0;
+  MouseButtons buttonsHeld_;
   std::vector<Cell> shown_;  // what the terminal shows now
   std::string pending_;      // input bytes not yet decoded
 };

@@ -30,13 +30,21 @@ void ScriptedTerminal::pushMouse(MouseEvent mouse) {
   queue_.push_back(event);
 }
 
-std::optional<InputEvent> ScriptedTerminal::poll(int) {
-  // Whatever the timeout: an empty queue means the code under test wants more input
-  // than the test gave it.
-  if (queue_.empty()) throw ScriptExhausted();
-  InputEvent event = queue_.front();
-  queue_.pop_front();
-  return event;
+void ScriptedTerminal::pushIdle() {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Idle;
+  queue_.push_back(event);
+}
+
+std::optional<InputEvent> ScriptedTerminal::poll(int timeoutMs) {
+  for (;;) {
+    // Whatever the timeout: an empty queue means the code under test wants more input
+    // than the test gave it.
+    if (queue_.empty()) throw ScriptExhausted();
+    InputEvent event = queue_.front();
+    queue_.pop_front();
+    if (event.kind != InputEvent::Kind::Idle || timeoutMs >= 0) return event;
+  }
 }
 
 }  // namespace kit

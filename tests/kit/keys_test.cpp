@@ -124,17 +124,16 @@ TEST_F(KeysTest, WaitKeyOrButtonIgnoresMovementAndTakesAPress) {
   EXPECT_THROW(waitKeyOrButton(), ScriptExhausted);
 }
 
-TEST_F(KeysTest, KeyWaitingPeeksAndPollMouseTakesOnlyMouseEvents) {
+TEST_F(KeysTest, KeyWaitingPeeksAndLeavesAMouseEventInFront) {
   setMouseSupport(true);
   terminal.pushMouse({3, 4, 4, true});
   terminal.pushKey(keys::Down);
   EXPECT_FALSE(keyWaiting());  // a mouse event is first
-  auto mouse = pollMouse();
-  ASSERT_TRUE(mouse.has_value());
-  EXPECT_EQ(mouse->row, 3);
-  EXPECT_EQ(mouse->buttons, 4);
-  EXPECT_TRUE(keyWaiting());
-  EXPECT_FALSE(pollMouse().has_value());  // the key stays queued
+  const Event mouse = nextEvent(0);
+  ASSERT_TRUE(mouse.isMouse());
+  EXPECT_EQ(mouse.mouse.row, 3);
+  EXPECT_TRUE(mouse.isPress(MouseButton::Middle));
+  EXPECT_TRUE(keyWaiting());  // the key stays queued
   EXPECT_TRUE(keyWaiting());
   EXPECT_EQ(getKey(), keys::Down);
   EXPECT_THROW(keyWaiting(), ScriptExhausted);
@@ -152,7 +151,7 @@ TEST(KeysWithoutTerminal, ReadingReturnsInsteadOfHanging) {
   EXPECT_EQ(getKey(), keys::Esc);
   waitKeyOrButton();
   EXPECT_FALSE(keyWaiting());
-  EXPECT_FALSE(pollMouse().has_value());
+  EXPECT_TRUE(nextEvent(0).isKey(keys::Esc));
 }
 
 TEST_F(KeysTest, GetKeyFlushesTheScreenFirst) {

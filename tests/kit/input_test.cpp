@@ -1,0 +1,150 @@
+// The input loop: events from the scripted terminal and from a real curses terminal
+// reading a pipe.
+#include "kit/input.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "kit/keys.h"
+#include "kit/terminal.h"
+#include "kit/video.h"
+
+namespace {
+
+using kit::Event;
+using kit::MouseAction;
+using kit::MouseButton;
+namespace keys = kit::keys;
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::videoInit(term);
+    kit::setMouseSupport(true);
+  }
+  void TearDown() override { kit::videoShutdown(); }
+  kit::ScriptedTerminal term{25, true};
+};
+
+TEST_F(InputTest, MouseReportsBecomePressReleaseAndMove) {
+  struct Step {
+    kit::MouseEvent report;
+    MouseAction action;
+    MouseButton button;
+  };
+  // Reports carry the buttons held after them; the loop tells which one changed.
+  const Step steps[] = {
+      {{0, 54, 0, false}, MouseAction::Move, MouseButton::None},
+      {{0, 54, 1, true}, MouseAction::Press, MouseButton::Left},
+      {{1, 54, 1, false}, MouseAction::Move, MouseButton::None},  // dragging
+      {{1, 54, 1 | 2, true}, MouseAction::Press, MouseButton::Right},
+      {{1, 54, 2, false}, MouseAction::Release, MouseButton::Left},
+      {{1, 54, 0, false}, MouseAction::Release, MouseButton::Right},
+      {{7, 3, 4, true}, MouseAction::Press, MouseButton::Middle},
+      {{7, 3, 4, true}, MouseAction::Press, MouseButton::Middle},  // pressed again, no release seen
+  };
+  for (const Step& s : steps) term.pushMouse(s.report);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "report at " << s.report.row << "," << s.report.col);
+    const Event e = kit::nextEvent();
+    ASSERT_TRUE(e.isMouse());
+    EXPECT_EQ(e.mouse.row, s.report.row);
+    EXPECT_EQ(e.mouse.col, s.report.col);
+    EXPECT_EQ(e.mouse.action, s.action);
+    EXPECT_EQ(e.mouse.button, s.button);
+    EXPECT_EQ(e.mouse.held, s.report.buttons);
+  }
+}
+
+TEST_F(InputTest, HotKeysRunInsideAndTimeoutsEndTheWait) {
+  int shells = 0;
+  kit::setHotKey(keys::AltZ, [&] { ++shells; });
+  term.pushKeys({keys::AltZ, keys::Down});
+  term.pushIdle();
+  term.pushIdle();  // a wait without a timeout passes over it
+  term.pushKey(keys::Enter);
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Down));
+  EXPECT_EQ(shells, 1);
+  EXPECT_TRUE(kit::nextEvent(kit::clockTickMs).isTimeout());
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Enter));
+  EXPECT_EQ(term.pending(), 0u);
+}
+
+TEST_F(InputTest, MouseEventsAreDroppedWithoutMouseSupport) {
+  kit::setMouseSupport(false);
+  term.pushMouse({2, 2, 1, true});
+  term.pushKey(keys::Esc);
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Esc));
+}
+
+TEST_F(InputTest, TheScreenIsSentBeforeWaiting) {
+  kit::fillRect(0, 0, 0, 0, 'x', 7);
+  const int before = term.draws();
+  term.pushIdle();
+  kit::nextEvent(0);
+  EXPECT_EQ(term.draws(), before + 1);
+}
+
+// A curses terminal reading the read end of a pipe: the test types into the write end.
+class CursesInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(fds_), 0);
+    in_ = fdopen(fds_[0], "r");
+    out_ = std::fopen("/dev/null", "w");
+    ASSERT_TRUE(in_ && out_);
+    terminal_ = kit::makeCursesTerminal(in_, out_, "screen");  // X10 mouse reports
+    kit::videoInit(*terminal_);
+  }
+  void TearDown() override {
+    kit::videoShutdown();
+    terminal_.reset();
+    std::fclose(in_);
+    std::fclose(out_);
+    close(fds_[1]);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int fds_[2] = {-1, -1};
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+  std::unique_ptr<kit::Terminal> terminal_;
+};
+
+TEST_F(CursesInputTest, TimeoutKeysAndMouseBytes) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  EXPECT_TRUE(kit::nextEvent(kit::clockTickMs).isTimeout());
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kit::clockTickMs - 5));
+
+  type("a\x1b[B");
+  EXPECT_TRUE(kit::nextEvent().isKey(0x1E61));
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Down));
+
+  ASSERT_TRUE(kit::mousePresent());
+  kit::setMouseSupport(true);
+  // Left press at column 54 of row 0, then its release (xterm's raw reports, each
+  // read on its own as a terminal sends them).
+  type("\x1b[M\x20\x57\x21");
+  Event press = kit::nextEvent();
+  ASSERT_TRUE(press.isMouse());
+  EXPECT_TRUE(press.isPress(MouseButton::Left));
+  EXPECT_EQ(press.mouse.row, 0);
+  EXPECT_EQ(press.mouse.col, 54);
+  type("\x1b[M\x23\x57\x21");
+  Event release = kit::nextEvent();
+  ASSERT_TRUE(release.isMouse());
+  EXPECT_EQ(release.mouse.action, MouseAction::Release);
+  EXPECT_EQ(release.mouse.button, MouseButton::Left);
+  EXPECT_TRUE(release.mouse.held.empty());
+}
+
+}  // namespace
