@@ -34,10 +34,9 @@ bool negated(const std::string& text) { return !text.empty() && text[0] == '!'; 
 void setNegationMode(int which) {
   SearchSettings& s = searchSettings;
   if (which == 1)
-    s.negationMode = negated(s.searchString1) ? 1 : 0;
+    s.negationMode = singleNegationMode(negated(s.searchString1));
   else
-    s.negationMode = static_cast<std::int16_t>(2 + (negated(s.searchString2) ? 1 : 0) +
-                                               (negated(s.searchString1) ? 2 : 0));
+    s.negationMode = multipleNegationMode(negated(s.searchString1), negated(s.searchString2));
 }
 
 std::string& stringOf(int which) {
@@ -68,9 +67,9 @@ int pickConference(int which) {
   if (chosen < 0) return -1;
   stringOf(which) = names[static_cast<std::size_t>(chosen)].substr(0, maxSearchString);
   if (which == 1)
-    searchSettings.negationMode = 0;
+    searchSettings.negationMode = NegationSingle;
   else
-    searchSettings.negationMode = negated(searchSettings.searchString1) ? 4 : 2;
+    searchSettings.negationMode = multipleNegationMode(negated(searchSettings.searchString1), false);
   return chosen;
 }
 
@@ -187,8 +186,8 @@ int chooseLogic() {
   menu.items = {pulldownItem(0, "    AND", 'X', andTag), pulldownItem(1, "    OR", 'X', orTag)};
   menu.initialTag = andTag;
   const int tag = kit::runMenu(menu);
-  if (tag == andTag) searchSettings.logic = 1;
-  if (tag == orTag) searchSettings.logic = 0;
+  if (tag == andTag) searchSettings.logic = LogicAnd;
+  if (tag == orTag) searchSettings.logic = LogicOr;
   return tag;
 }
 
