@@ -1,9 +1,11 @@
 #include "paksift/frame/main_menu.h"
 
+#include "paksift/qwksets/qwkset_file.h"
 #include "paksift/state/match_list.h"
 #include "screen_fixture.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST_F(MainMenuTest, GoEndsTheBarWhenMemoryFails) {
   freeMemoryOverride.reset();
   EXPECT_EQ(earlyExitStatus, 9);
   EXPECT_EQ(terminal.pending(), 1u);  // the Esc that would have ended the bar
+}
+
+}  // namespace
+
+namespace {
+
+// "Output Method" is switched off exactly while the search definition is a nitwit
+// filter, whether a search-options sequence or a recalled QwkSet made it one.
+TEST_F(MainMenuTest, OutputMethodFollowsTheFilter) {
+  TempDir home;
+  EnvGuard homeEnv("PAKSIFT_HOME", home.path);
+  searchSettings.searchString1 = "spam";
+  searchSettings.filterMode = 0;
+  QwkSetRecord plain = makeQwkSetRecord("plain");
+  packet::writeFile(qwkSetPath(), std::string(reinterpret_cast<const char*>(plain.data()), plain.size()));
+
+  const auto key = [](char ch) { return kit::keyForChar(static_cast<std::uint8_t>(ch)); };
+  terminal.pushKeys({key('s'), key('f'), key('e'), key('x'), kit::keys::Enter, kit::keys::F1,  // filter
+                     key('q'), key('r'), kit::keys::Enter, kit::keys::F1,                     // recall plain
+                     kit::keys::Esc});
+  runMainMenu();
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(views[0].outputMethod.attr, colorOf(MainNonselectable));
+  EXPECT_EQ(views[1].outputMethod.attr, colorOf(MainMenuText));
+  EXPECT_EQ(searchSettings.filterMode, 0);
+  EXPECT_EQ(searchSettings.searchString1, "spam");
 }
 
 }  // namespace
