@@ -61,3 +61,12 @@ colours_at_row() {
   tm capture-pane -e -p -t e2e | sed -n "$((row + 1))p" | grep -o $'^\e\[[0-9;]*m\(\e\[[0-9;]*m\)*' |
     tr -d '\033[' | tr 'm;' '  ' | xargs
 }
+
+# A left click at a screen cell (0-based), as xterm-256color reports it (SGR: ESC [ <
+# button ; column ; row, M for the press and m for the release, both 1-based).
+click() {
+  local row=$1 col=$2 end
+  for end in M m; do
+    tm send-keys -t e2e -H $(printf '\e[<0;%d;%d%s' $((col + 1)) $((row + 1)) "$end" | od -An -tx1)
+  done
+}

@@ -13,14 +13,6 @@ program="$build/paksift"
 source "$(dirname "$0")/lib.bash"
 cp "$build/pakconf" "$work/pakconf"
 
-# A left click at a screen cell (0-based), as xterm-256color reports it (SGR: ESC [ <
-# button ; column ; row, M for the press and m for the release, both 1-based).
-click() {
-  local row=$1 col=$2 end
-  for end in M m; do
-    tm send-keys -t e2e -H $(printf '\e[<0;%d;%d%s' $((col + 1)) $((row + 1)) "$end" | od -An -tx1)
-  done
-}
 esc() {
   tm send-keys -t e2e Escape
   sleep 0.2
