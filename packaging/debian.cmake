@@ -2,11 +2,17 @@
 # Debian asks for, and CPack's DEB generator with dependencies computed from the
 # binaries by dpkg-shlibdeps. Included from the top-level CMakeLists.txt.
 
-# The version is the one the programs show in their banner.
-file(STRINGS ${CMAKE_SOURCE_DIR}/paksift/frame/banner.h version_line REGEX "versionText = ")
+# The version is the one the programs show in their banner (versionText).
+file(GLOB_RECURSE headers ${CMAKE_SOURCE_DIR}/paksift/*.h)
+foreach(header ${headers})
+  file(STRINGS ${header} version_line REGEX "versionText = ")
+  if(version_line)
+    break()
+  endif()
+endforeach()
 string(REGEX MATCH "\"([0-9.]+)" version_match "${version_line}")
 if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "No version found in paksift/frame/banner.h")
+  message(FATAL_ERROR "No versionText found in the headers of paksift/")
 endif()
 set(paksift_version ${CMAKE_MATCH_1})
 # A reserved domain (RFC 2606): the project has no public mail address yet.
