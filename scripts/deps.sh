@@ -20,6 +20,8 @@ packages=(
   grep
   python3
   groff-base
+  clang
+  time
 )
 
 missing=()
