@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Arrows move the frame (wrapping around), Enter or Ctrl-Enter accept, Esc cancels;
-// with a mouse a left click takes the cell under the pointer and the right button
-// cancels. Returns the chosen attribute (blink bit clear) or, on cancel, attr
+// with a mouse the frame follows the pointer, a left click takes the cell under it and
+// the right button cancels. Returns the chosen attribute (blink bit clear) or, on cancel, attr
 // unchanged. The screen under the grid is put back.
 std::uint8_t pickAttribute(std::uint8_t attr);

@@ -39,8 +39,9 @@ wait_for "(You'd better have a strong stomach!!)"
 tm send-keys -t e2e Enter
 sleep 0.2
 
-# One group's colour on the grid: main menu text, light green on magenta, one row up to
-# light blue on magenta.
+# One group's colour on the grid: main menu text, light green on magenta, one row down
+# by key to light cyan on magenta, then by a click on light blue on magenta (foreground 9
+# on screen row 11, background 5 in columns 18 to 20).
 tm send-keys -t e2e c
 wait_for " Marrow!"
 tm send-keys -t e2e a
@@ -49,7 +50,11 @@ tm send-keys -t e2e 1
 wait_for "Example of Help Text"
 tm send-keys -t e2e m
 wait_for "┌───┐"
-tm send-keys -t e2e Up Enter
+tm send-keys -t e2e Down Enter
+sleep 0.2
+tm send-keys -t e2e m
+wait_for "┌───┐"
+click 11 19
 sleep 0.2
 esc; esc; esc
 wait_for " Preset Strings"

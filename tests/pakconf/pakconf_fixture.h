@@ -22,7 +22,7 @@
 
 class PakconfTest : public testing::Test {
  protected:
-  kit::ScriptedTerminal terminal{25};
+  kit::ScriptedTerminal terminal{25, true};  // mouse support stays off unless a test turns it on
   TempDir home;
   EnvGuard homeEnv{"PAKSIFT_HOME", home.path};
 
