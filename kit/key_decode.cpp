@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kit/cp437.h"
+#include "platform/ascii.h"
 
 namespace kit {
 namespace {
@@ -89,7 +90,7 @@ std::size_t utf8Length(unsigned char b) {
 }  // namespace
 
 KeyCode altKey(char32_t ch) {
-  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
+  if (ch < 0x80) ch = static_cast<unsigned char>(platform::asciiLower(static_cast<char>(ch)));
   if (ch >= '1' && ch <= '9') return static_cast<KeyCode>((0x78 + (ch - '1')) << 8);
   if (ch == '0') return 0x8100;
   if (ch == '-') return 0x8200;

@@ -5,11 +5,10 @@
 #include <cstdlib>
 
 #include "kit/window.h"
+#include "platform/ascii.h"
 
 namespace kit {
 namespace {
-
-std::uint8_t upper(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 ListResult result(ListAction action, int entry = -1, ListChange change = {}) {
   return {action, entry, change};
@@ -107,7 +106,8 @@ ListChange ListView::scrollBy(int n) {
 ListResult ListView::findByChar(std::uint8_t ch) {
   for (int step = 1; step < count_; ++step) {
     const int index = (current_ + step) % count_;
-    if (upper(options.firstChar(index)) == upper(ch)) {
+    if (platform::asciiUpper(static_cast<char>(options.firstChar(index))) ==
+        platform::asciiUpper(static_cast<char>(ch))) {
       const int oldFirst = firstRow_, oldCurrent = current_;
       moveTo(index);
       return moved(oldFirst, oldCurrent, false);

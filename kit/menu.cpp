@@ -7,6 +7,7 @@
 #include "kit/keys.h"
 #include "kit/video.h"
 #include "kit/window.h"
+#include "platform/ascii.h"
 
 namespace kit {
 namespace {
@@ -28,13 +29,12 @@ int insideLeft(const Menu& m) { return m.left + (m.borderStyle == BorderNone ? 0
 int insideBottom(const Menu& m) { return m.bottom - (m.borderStyle == BorderNone ? 0 : 1); }
 int insideRight(const Menu& m) { return m.right - (m.borderStyle == BorderNone ? 0 : 1); }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Position of the quick key in the text, or npos when the text lacks it.
 std::size_t quickKeyPos(const MenuItem& item) {
   if (item.quickKey == 0) return std::string::npos;
   for (std::size_t i = 0; i < item.text.size(); ++i)
-    if (upper(item.text[i]) == upper(item.quickKey)) return i;
+    if (platform::asciiUpper(item.text[i]) == platform::asciiUpper(item.quickKey)) return i;
   return std::string::npos;
 }
 
@@ -147,7 +147,7 @@ int quickKeyItem(const Menu& m, std::uint8_t ch) {
   for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
     const MenuItem& item = m.items[i];
     if (selectable(m, i) && quickKeyPos(item) != std::string::npos &&
-        upper(item.quickKey) == upper(static_cast<char>(ch)))
+        platform::asciiUpper(item.quickKey) == platform::asciiUpper(static_cast<char>(ch)))
       return i;
   }
   return -1;
@@ -230,7 +230,7 @@ int runMenu(Menu& menu) {
   MenuSession session(run);
   if (run.window == 0) return -1;
   if (!menu.title.empty())
-    setTitle(menu.title, static_cast<TitlePos>(std::clamp(menu.titlePos, 0, 2)), menu.borderAttr);
+    setTitle(menu.title, menu.titlePos, menu.borderAttr);
   if (menu.shadow) addShadow(menu.shadowAttr);
   hideCursor();
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/window.h"
+
 namespace kit {
 
 struct MenuItem {
@@ -26,7 +28,7 @@ struct Menu {
   int borderStyle = 5;
   std::uint8_t borderAttr = 0x07, insideAttr = 0x07;
   std::string title;
-  int titlePos = 1;               // 0 left, 1 centred, 2 right
+  TitlePos titlePos = TitlePos::Center;
   bool shadow = false;
   std::uint8_t shadowAttr = 0x08;
   MenuKind kind = MenuKind::Pulldown;

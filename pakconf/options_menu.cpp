@@ -21,7 +21,7 @@ OptionsEnd optionsMenu() {
   kit::Menu menu = pulldownMenu(1, 1, 12, 20);
   menu.title = "[Options]";
   menu.textOffset = 0;  // the item texts begin with their own blank
-  menu.titlePos = 0;
+  menu.titlePos = kit::TitlePos::Left;
   menu.items = {
       menuItem(0, " Colors", 'C', ColorsTag, colorSetMenu),
       menuItem(1, " Screen Size", 'S', ScreenSizeTag, screenSizeMenu),

@@ -36,7 +36,6 @@ EntryCheck checkEntry(archive_entry* entry);
 
 // The last part of an entry path, with '/' or '\' as separators.
 std::string flatName(std::string_view path);
-bool sameNameNoCase(std::string_view a, std::string_view b);
 // A name made safe to print on a terminal: control characters and DEL written as
 // \xNN escapes.
 std::string printable(std::string_view name);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <cstring>
 
+#include "platform/ascii.h"
+#include "platform/atomic_file.h"
 #include "tools/archive_entries.h"
 
 namespace tools {
@@ -27,24 +29,6 @@ struct NewFile {
   std::string name;
   bool written = false;
 };
-
-// Removes the temporary file unless it was renamed into place.
-struct TempFile {
-  std::string path;
-  int fd = -1;
-  bool kept = false;
-  ~TempFile() {
-    if (fd >= 0) close(fd);
-    if (!path.empty() && !kept) unlink(path.c_str());
-  }
-};
-
-std::string directoryOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 std::string writerError(archive* a) {
   const char* msg = archive_error_string(a);
@@ -133,7 +117,7 @@ Failure copyOldEntry(archive* r, archive* w, const std::string& packet, archive_
 
 NewFile* replacement(std::vector<NewFile>& files, std::string_view name) {
   for (NewFile& f : files)
-    if (sameNameNoCase(f.name, name)) return &f;
+    if (platform::sameNoCase(f.name, name)) return &f;
   return nullptr;
 }
 
@@ -239,20 +223,17 @@ PackResult packArchive(const std::string& packetName, const std::vector<std::str
     return result;
   }
 
-  TempFile temp;
-  temp.path = directoryOf(packet) + "/.pkzip-XXXXXX";
-  temp.fd = mkstemp(temp.path.data());
-  if (temp.fd < 0) {
+  platform::AtomicFile temp(packet);
+  if (temp.fd() < 0) {
     result.status = statusWriteFailed;
-    result.error = std::string("cannot create a temporary file: ") + std::strerror(errno);
-    temp.path.clear();
+    result.error = temp.error();
     return result;
   }
 
   ArchiveWriter writer(archive_write_new());
   archive* w = writer.get();
   if (!w || archive_write_set_format_zip(w) != ARCHIVE_OK ||
-      archive_write_open_fd(w, temp.fd) != ARCHIVE_OK) {
+      archive_write_open_fd(w, temp.fd()) != ARCHIVE_OK) {
     result.status = statusWriteFailed;
     result.error = w ? writerError(w) : "out of memory";
     return result;
@@ -276,30 +257,11 @@ PackResult packArchive(const std::string& packetName, const std::vector<std::str
     return result;
   }
 
-  mode_t mode = hadOld ? (old.st_mode & 07777) : 0;
-  if (!hadOld) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool flushed = fchmod(temp.fd, mode) == 0 && fsync(temp.fd) == 0;
-  int err = errno;
-  if (close(temp.fd) != 0 && flushed) {
-    flushed = false;
-    err = errno;
-  }
-  temp.fd = -1;
-  if (!flushed) {
+  if (std::string error = temp.commit(); !error.empty()) {
     result.status = statusWriteFailed;
-    result.error = std::strerror(err);
+    result.error = error;
     return result;
   }
-  if (rename(temp.path.c_str(), packet.c_str()) != 0) {
-    result.status = statusWriteFailed;
-    result.error = std::strerror(errno);
-    return result;
-  }
-  temp.kept = true;
   return result;
 }
 

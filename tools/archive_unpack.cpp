@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "tools/archive_entries.h"
 
 namespace tools {
@@ -31,7 +31,7 @@ std::string archiveError(archive* a) {
 }
 
 std::string foldCase(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = platform::asciiLower(c);
   return name;
 }
 

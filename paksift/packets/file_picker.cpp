@@ -12,6 +12,7 @@
 #include "kit/picklist.h"
 #include "kit/video.h"
 #include "kit/window.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace {
@@ -19,14 +20,6 @@ namespace {
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-         });
-}
 
 // The absolute, link-free form of a directory path; empty when it is no directory.
 std::string canonicalDirectory(const std::string& path) {
@@ -65,7 +58,7 @@ bool excludedName(std::string_view name, std::span<const std::string_view> exclu
   if (dot == std::string_view::npos) return false;
   const std::string_view extension = name.substr(dot);
   return std::any_of(exclusions.begin(), exclusions.end(),
-                     [&](std::string_view e) { return sameNoCase(e, extension); });
+                     [&](std::string_view e) { return platform::sameNoCase(e, extension); });
 }
 
 std::vector<std::string> pickerEntries(const std::string& directory, std::string_view filePattern,

@@ -1,22 +1,18 @@
 #include "paksift/packets/new_conference.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/confirm.h"
 #include "common/popups.h"
-#include "paksift/state/program_state.h"
-#include "paksift/state/settings_panel.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/packet_files.h"
-#include "common/confirm.h"
+#include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
+#include "paksift/state/settings_panel.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 
@@ -27,41 +23,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool putText(std::FILE* out, std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), out) == text.size();
-}
-
 // Copy up to count lines unchanged; stops early at the end of the input.
-bool copyLines(std::FILE* in, std::FILE* out, long count, std::string& line) {
-  for (long i = 0; i < count && readControlLine(in, line); ++i) {
-    if (!putText(out, line)) return false;
-  }
-  return true;
+void copyLines(std::FILE* in, std::string& out, long count, std::string& line) {
+  for (long i = 0; i < count && readControlLine(in, line); ++i) out += line;
 }
 
 // Everything up to the end of the input, unchanged.
-bool copyRest(std::FILE* in, std::FILE* out, std::string& line) {
-  while (readControlLine(in, line)) {
-    if (!putText(out, line)) return false;
-  }
-  return true;
-}
-
-// Flush the new file to the disk and close it; false when any of it failed.
-bool finishFile(File file) {
-  std::FILE* f = file.release();
-  bool ok = std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
-}
-
-// Make a renamed file last across a crash as well.
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+void copyRest(std::FILE* in, std::string& out, std::string& line) {
+  while (readControlLine(in, line)) out += line;
 }
 
 // Take the conference added last out of the table again.
@@ -82,33 +51,28 @@ bool rewriteControlDat(int newNumber) {
     nastyGram("Unable to Open Original CONTROL.DAT");
     return false;
   }
-  const std::string tempPath = platform::findNoCase(dir, "qwktmp.dat");
-  File out(std::fopen(tempPath.c_str(), "wb"));
-  if (!out) {
+  // The new CONTROL.DAT is written as qwktmp.dat and renamed over the old one only
+  // when complete.
+  platform::AtomicFile out(*original, platform::findNoCase(dir, "qwktmp.dat"));
+  if (out.fd() < 0) {
     nastyGram("Unable to Open New CONTROL.DAT");
     return false;
   }
   const long highest = conferenceTable.highestIndex;
-  std::string line;
-  bool written = copyLines(in.get(), out.get(), 10, line);
+  std::string next, line;
+  copyLines(in.get(), next, 10, line);
   readControlLine(in.get(), line);  // the old count, replaced
-  written = written && putText(out.get(), std::to_string(highest) + "\r\n");
-  written = written && copyLines(in.get(), out.get(), 2 * highest, line);
-  written = written && putText(out.get(), std::to_string(newNumber) + "\r\n");
-  written = written && putText(out.get(), searchSettings.newConferenceName + "\r\n");
-  written = written && copyRest(in.get(), out.get(), line);
+  next += std::to_string(highest) + "\r\n";
+  copyLines(in.get(), next, 2 * highest, line);
+  next += std::to_string(newNumber) + "\r\n";
+  next += searchSettings.newConferenceName + "\r\n";
+  copyRest(in.get(), next, line);
   const bool readFailed = std::ferror(in.get()) != 0;
   in.reset();
-  // The new file keeps the permissions of the one it replaces.
-  struct stat old {};
-  if (::stat(original->c_str(), &old) == 0) ::fchmod(fileno(out.get()), old.st_mode & 07777);
-  written = finishFile(std::move(out)) && written;
-  if (readFailed || !written || std::rename(tempPath.c_str(), original->c_str()) != 0) {
-    std::remove(tempPath.c_str());
+  if (readFailed || !out.write(next) || !out.commit().empty()) {
     nastyGram(readFailed ? "Unable to Open Original CONTROL.DAT" : "Unable to Open New CONTROL.DAT");
     return false;
   }
-  syncDirectory(dir);
   return true;
 }
 
@@ -162,16 +126,15 @@ bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number
 }
 
 void createConference(std::span<const std::uint32_t> matchBlocks) {
-  const bool yes =
-      batchMode || confirmPrompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
-  if (yes) {
-    statusWindow(16, 40, "Working", 1);
+  ConfirmPrompt prompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
+  if (prompt) {
+    StatusWindow working(16, 40, "Working");
     const int number = newConferenceNumber();
     const bool added = number >= 0 && addConference(searchSettings.newConferenceName, number) == number;
     bool done = false;
     if (!added) {
-      statusWindow(16, 40, "", 0);
-      if (!batchMode) closeConfirmPrompt();
+      working.close();
+      prompt.close();
       nastyGram("Too many conferences!");
     } else {
       // The index first, CONTROL.DAT last: a packet never lists a conference without
@@ -182,8 +145,8 @@ void createConference(std::span<const std::uint32_t> matchBlocks) {
         done = false;
       }
       if (!done) dropLastConference();
-      statusWindow(16, 40, "", 0);
-      if (!batchMode) closeConfirmPrompt();
+      working.close();
+      prompt.close();
     }
     if (done) {
       packetChanged = 1;

@@ -146,7 +146,7 @@ int chooseSearchField(int which) {
   const int top = which == 1 ? 2 : 12;
   kit::Menu menu = pulldownMenu(top, 20, top + 7, 39);
   menu.title = "Search Field";
-  menu.titlePos = 1;
+  menu.titlePos = kit::TitlePos::Center;
   menu.items = {
       pulldownItem(0, " Entire Message", 'E', fieldTagBase + FieldEntireMessage),
       pulldownItem(1, "       To", 'T', fieldTagBase + FieldTo),
@@ -181,7 +181,7 @@ int defineSearchString(int which) {
 int chooseLogic() {
   kit::Menu menu = pulldownMenu(9, 10, 12, 24);
   menu.title = "LOGIC";
-  menu.titlePos = 1;
+  menu.titlePos = kit::TitlePos::Center;
   // Neither text holds the quick key X: the items are reached with the cursor keys.
   menu.items = {pulldownItem(0, "    AND", 'X', andTag), pulldownItem(1, "    OR", 'X', orTag)};
   menu.initialTag = andTag;
