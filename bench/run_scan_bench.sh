@@ -1,89 +1,54 @@
 #!/usr/bin/env bash
-# Scan throughput against grep on the same MESSAGES.DAT.
-#   bash bench/run_scan_bench.sh [MESSAGES]   (default 200000 messages, a few hundred MB)
-# Builds build-bench with the benchmarks, writes the packet once into a temporary
-# directory kept between runs (PAKSIFT_BENCH_DIR to choose another), warms the page cache,
-# then prints MB/s of each scan and of `LC_ALL=C grep -c -F` (and -i) and their ratio.
+# The whole program's scan against ripgrep, grep and cat, as a user would run them.
+#   bash bench/run_scan_bench.sh [ROUNDS]        (default 7 rounds per row)
+# For each packet and search, `paksift /b=DIR /q` with one QwkSet (a Screen set over the
+# Entire Message), `rg -c -F -a` and `LC_ALL=C grep -c -F` run in alternating turns (the
+# order rotates each round), output to a file (bench/scan_versus.py). Printed: the
+# median seconds of each, the time ratios paksift/rg and paksift/grep (below 1: paksift
+# is faster) and paksift/cat (`cat MESSAGES.DAT > /dev/null` of the same packet), by wall
+# clock and by CPU time (user + system; less disturbed by other work on the machine).
+# Then the peak memory of a scan of a 1 GB packet.
+#
+# Packets (written once into PAKSIFT_BENCH_DIR, default $TMPDIR/paksift-bench):
+#   random   generated mail, about 300 MB, "Kilroy" in one message in a hundred
+#   fixture  the real BBS packets of tests/fixtures repeated to PAKSIFT_BENCH_MB (300)
+#            MB, "Kilroy" in one copy in a thousand
+# A present word is in fewer messages than a Screen set's 2000 matches, so no scan stops
+# early at "Memory full".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-messages=${1:-200000}
+rounds=${1:-7}
 build=${PAKSIFT_BENCH_BUILD:-build-bench}
-dir=${PAKSIFT_BENCH_DIR:-${TMPDIR:-/tmp}/paksift-bench-$messages}
+work=${PAKSIFT_BENCH_DIR:-${TMPDIR:-/tmp}/paksift-bench}
+megabytes=${PAKSIFT_BENCH_MB:-300}
 
+command -v rg >/dev/null || { echo "ripgrep (rg) is not installed: bash scripts/deps.sh" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKSIFT_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_scan_throughput
-bin="$build/bench/bench_scan_throughput"
+cmake --build "$build" --target paksift bench_scan_throughput >/dev/null
+helper="$build/bench/bench_scan_throughput"
 
-if [ ! -f "$dir/MESSAGES.DAT" ]; then
-  echo "Writing $messages messages into $dir"
-  "$bin" --generate "$dir" "$messages"
-fi
-file="$dir/MESSAGES.DAT"
-bytes=$(stat -c %s "$file")
-mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
-echo "MESSAGES.DAT: $mb MB"
-cat "$file" > /dev/null  # warm the page cache
+# The program reads PAKSIFT.SET next to itself: a copy of it in a directory of its own.
+mkdir -p "$work/program"
+cp "$build/paksift" "$work/program/paksift"
+program="$work/program/paksift"
+set_file="$work/program/PAKSIFT.SET"
 
-# Best of 5 wall-clock seconds of a command. Its output goes to a file: GNU grep notices
-# an output of /dev/null and stops at the first match.
-sink=$(mktemp)
-best_seconds() {
-  local best="" t
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > "$sink" || true
-    end=$(date +%s.%N)
-    t=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
-    best=$(awk -v a="$best" -v b="$t" 'BEGIN { if (a == "" || b < a) print b; else print a }')
-  done
-  echo "$best"
-}
+fixtures=(tests/fixtures/vision3-bbs/VISION3.QWK tests/fixtures/vision3-bbs/TESTBBS.QWK)
+[ -f "$work/random/MESSAGES.DAT" ] || "$helper" --generate "$work/random" 180000
+[ -f "$work/fixture/MESSAGES.DAT" ] || python3 bench/repeat_packet.py "$work/fixture" "$megabytes" "${fixtures[@]}"
 
-# MESSAGES.DAT holds no line feeds; GNU grep reads it as binary data (it holds NUL bytes)
-# and splits it at those, about once per message. The same bytes with 0xE3 turned into
-# line feeds, read as text with -a, show grep on ordinary text lines as well.
-lines="$dir/MESSAGES.LINES"
-[ -f "$lines" ] || tr '\343' '\n' < "$file" > "$lines"
-cat "$lines" > /dev/null
+python3 bench/scan_versus.py "$program" "$helper" "$work" "$rounds"
 
-declare -A grep_mbs
-for flags in "" "-i"; do
-  for word in qzxjvkw Kilroy; do
-    s=$(best_seconds env LC_ALL=C grep -c -F $flags "$word" "$file")
-    grep_mbs["$flags $word"]=$(awk -v b="$bytes" -v s="$s" 'BEGIN { printf "%.0f", b / 1e6 / s }')
-    printf '%-44s %8s MB/s\n' "grep -c -F $flags $word MESSAGES.DAT" "${grep_mbs["$flags $word"]}"
-    s=$(best_seconds env LC_ALL=C grep -a -c -F $flags "$word" "$lines")
-    printf '%-44s %8s MB/s\n' "grep -a -c -F $flags $word (0xE3 as LF)" \
-      "$(awk -v b="$bytes" -v s="$s" 'BEGIN { printf "%.0f", b / 1e6 / s }')"
-  done
-done
-
-json=$(mktemp)
-trap 'rm -f "$json" "$sink"' EXIT
-PAKSIFT_BENCH_DIR="$dir" "$bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json > "$json"
-# name -> MB/s of the mean, with the grep run it is measured against.
-python3 - "$json" "${grep_mbs[" qzxjvkw"]}" "${grep_mbs["-i qzxjvkw"]}" \
-  "${grep_mbs[" Kilroy"]}" "${grep_mbs["-i Kilroy"]}" <<'PY'
-import json, sys
-data = json.load(open(sys.argv[1]))
-g_abs, gi_abs, g_pre, gi_pre = (float(x) for x in sys.argv[2:6])
-against = {
-    "absent_case_sensitive": ("grep -c -F", g_abs),
-    "absent_case_insensitive": ("grep -c -F -i", gi_abs),
-    "present_case_sensitive": ("grep -c -F Kilroy", g_pre),
-    "present_case_insensitive": ("grep -c -F -i Kilroy", gi_pre),
-    "multiple_and": ("grep -c -F -i", gi_abs),
-    "multiple_or_absent": ("grep -c -F -i", gi_abs),
-    "from_field": ("grep -c -F -i", gi_abs),
-}
-for b in data["benchmarks"]:
-    if b.get("aggregate_name") != "mean":
-        continue
-    name = b["run_name"].split("/")[1]
-    mbs = b["bytes_per_second"] / 1e6
-    label, g = against.get(name, ("grep", 0))
-    ratio = mbs / g if g else 0
-    print(f"scan {name:<40} {mbs:8.0f} MB/s  {ratio:5.2f} x {label}  ({int(b['matches'])} matches)")
+# Memory: the peak resident size of a scan of a 1 GB packet, mapped pages included.
+big="$work/big"
+python3 bench/repeat_packet.py "$big" 1000 "${fixtures[@]}" > /dev/null
+"$helper" --set "$set_file" qzxjvkw "" 0 0 0 0 1
+python3 - "$program" "$big" <<'PY'
+import os, resource, subprocess, sys
+program, big = sys.argv[1], sys.argv[2]
+subprocess.run([program, "/b=" + big, "/q"], cwd=big, stdout=subprocess.DEVNULL, check=True)
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+size = os.path.getsize(os.path.join(big, "MESSAGES.DAT")) / 1e6
+print(f"Peak resident size of a scan of {size:.0f} MB: {peak:.1f} MB")
 PY
+rm -rf "$big"

@@ -1,5 +1,7 @@
-// Scan throughput over a large random MESSAGES.DAT.
+// Scan throughput over a large random MESSAGES.DAT, and the helpers of run_scan_bench.sh.
 //   bench_scan_throughput --generate DIR [MESSAGES]   write the packet once
+//   bench_scan_throughput --set FILE S1 S2 F1 F2 MODE LOGIC CI
+//                                                     write a PAKSIFT.SET of one Screen set
 //   PAKSIFT_BENCH_DIR=DIR bench_scan_throughput       time the scans over it
 // Without PAKSIFT_BENCH_DIR a small packet is generated in a temporary directory.
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "paksift/qwksets/qwkset_file.h"
 #include "paksift/search/match_engine.h"
 #include "paksift/state/match_list.h"
 #include "paksift/search/scan.h"
@@ -89,6 +92,15 @@ int main(int argc, char** argv) {
     std::printf("%zu messages, %llu bytes, %zu with \"%s\"\n", r.messages,
                 static_cast<unsigned long long>(r.bytes), r.needleMessages, presentWord);
     return 0;
+  }
+  if (argc == 10 && std::string(argv[1]) == "--set") {
+    resetSearchSettings();
+    applySearch({argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]),
+                 std::atoi(argv[8]), std::atoi(argv[9])});
+    std::filesystem::remove(argv[2]);
+    const std::string error = appendQwkSet(argv[2], makeQwkSetRecord("bench"));
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    return error.empty() ? 0 : 1;
   }
   setUp();
   benchmark::Initialize(&argc, argv);

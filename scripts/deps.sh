@@ -18,6 +18,7 @@ packages=(
   tmux
   ncurses-term
   grep
+  ripgrep
   python3
   groff-base
   clang

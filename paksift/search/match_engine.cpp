@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "paksift/packets/conference_table.h"
 #include "paksift/state/search_settings.h"
 
@@ -26,20 +22,9 @@ std::string_view upToNul(std::string_view s) {
   return nul ? s.substr(0, static_cast<const char*>(nul) - s.data()) : s;
 }
 
-// The message text as a string: a NUL byte and everything after it become blanks.
-// Copied only when the text holds a NUL.
-std::string_view textAsString(std::string_view text, SearchText& st) {
-  if (text.empty()) return text;
-  const void* nul = std::memchr(text.data(), 0, text.size());
-  if (!nul) return text;
-  st.storage.assign(text.begin(), text.end());
-  std::size_t at = static_cast<const char*>(nul) - text.data();
-  std::fill(st.storage.begin() + static_cast<std::ptrdiff_t>(at), st.storage.end(), ' ');
-  return {st.storage.data(), st.storage.size()};
-}
-
 void buildOne(SearchText& st, int field, const MessageHeader& header, std::string_view text) {
   st.tail = {};
+  st.raw = false;
   switch (field) {
     case FieldTo:
     case FieldFrom:
@@ -49,62 +34,68 @@ void buildOne(SearchText& st, int field, const MessageHeader& header, std::strin
       return;
     }
     case FieldMessageBody:
-      st.text = textAsString(text, st);
+      st.text = text;
+      st.raw = true;
       return;
     case FieldConference:
       st.text = upToNul(conferenceName(conferenceNumber(header)));
       return;
     default:  // Entire Message, and any other value
-      st.text = textAsString(text, st);
+      st.text = text;
+      st.raw = true;
       std::memcpy(st.header.data(), header.data(), blockSize);
-      st.tail = upToNul({st.header.data(), st.header.size()});
+      st.tail = {st.header.data(), st.header.size()};
       return;
   }
 }
 
-bool bytesEqual(const Pattern& p, const char* at, std::size_t from, std::size_t to) {
-  for (std::size_t j = from; j < to; ++j)
-    if (static_cast<char>(at[j] | p.orMask[j]) != p.bytes[j]) return false;
-  return true;
+bool holdsNul(std::string_view s) { return !s.empty() && std::memchr(s.data(), 0, s.size()) != nullptr; }
+
+// Found in the tail, which ends at its first NUL. A match holds no NUL (a pattern never
+// does), so only a NUL before the first match can end the tail too early.
+bool foundInTail(const Pattern& p, std::string_view tail) {
+  const std::size_t at = findPattern(p, tail);
+  return at != std::string_view::npos && !holdsNul(tail.substr(0, at));
 }
 
-// The search proper: candidates where the first and the last pattern byte match (16
-// positions at a time), each then compared in full.
-bool findIn(const Pattern& p, std::string_view hay) {
+// Found with its start in the text and its end in the tail, compared where they lie.
+bool foundAcrossJoin(const Pattern& p, std::string_view text, std::string_view tail) {
   const std::size_t m = p.bytes.size();
-  const std::size_t n = hay.size();
-  if (m == 0) return true;
-  if (n < m) return false;
-  const char* h = hay.data();
-  const char first = p.bytes[0], last = p.bytes[m - 1];
-  const char firstOr = p.orMask[0], lastOr = p.orMask[m - 1];
-  if (m == 1 && firstOr == 0) return std::memchr(h, first, n) != nullptr;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i vFirst = _mm_set1_epi8(first), vLast = _mm_set1_epi8(last);
-  const __m128i orFirst = _mm_set1_epi8(firstOr), orLast = _mm_set1_epi8(lastOr);
-  for (; i + (m - 1) + 16 <= n; i += 16) {
-    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), orFirst);
-    __m128i b = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1)), orLast);
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vFirst), _mm_cmpeq_epi8(b, vLast))));
-    while (mask) {
-      std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (bytesEqual(p, h + at, 1, m - 1)) return true;
-      mask &= mask - 1;
-    }
-  }
-#endif
-  for (; i + m <= n; ++i) {
-    if (static_cast<char>(h[i] | firstOr) != first) continue;
-    if (static_cast<char>(h[i + m - 1] | lastOr) != last) continue;
-    if (bytesEqual(p, h + i, 1, m - 1)) return true;
+  const char* textEnd = text.data() + text.size();
+  const char first = p.bytes[0], firstOr = p.orMask[0];
+  for (std::size_t inText = std::min(text.size(), m - 1); inText >= 1; --inText) {
+    const std::size_t inTail = m - inText;
+    if (inTail > tail.size()) return false;
+    if (static_cast<char>(textEnd[-static_cast<std::ptrdiff_t>(inText)] | firstOr) != first) continue;
+    if (matchesPart(p, 0, text.substr(text.size() - inText)) && matchesPart(p, inText, tail.substr(0, inTail)))
+      return true;
   }
   return false;
 }
 
-bool foundIn(const Pattern& p, const SearchText& st) { return patternFound(p, st.text, st.tail); }
+// The search on a copy of the text in which the first NUL and all after it are blanks.
+bool foundInBlanked(const Pattern& p, SearchText& st) {
+  st.storage.assign(st.text.begin(), st.text.end());
+  auto nul = std::find(st.storage.begin(), st.storage.end(), '\0');
+  std::fill(nul, st.storage.end(), ' ');
+  return patternFound(p, {st.storage.data(), st.storage.size()}, st.tail);
+}
+
+// A message text is searched as it was read. Blanks a NUL turned the rest of the text
+// into matter only when the NUL comes before a match found in the bytes as read, when
+// the pattern holds a blank, or when a match spans into the tail; only then is the text
+// looked at for a NUL, and copied blanked when it holds one.
+bool foundIn(const Pattern& p, SearchText& st) {
+  if (!st.raw) return patternFound(p, st.text, st.tail);
+  if (p.bytes.empty()) return true;
+  const std::size_t at = findPattern(p, st.text);
+  if (at != std::string_view::npos) return !holdsNul(st.text.substr(0, at)) || foundInBlanked(p, st);
+  if (p.hasBlank && holdsNul(st.text)) return foundInBlanked(p, st);
+  if (st.tail.empty()) return false;
+  if (foundInTail(p, st.tail)) return true;
+  if (!foundAcrossJoin(p, st.text, st.tail)) return false;
+  return !holdsNul(st.text) || foundInBlanked(p, st);
+}
 
 }  // namespace
 
@@ -121,20 +112,15 @@ Pattern preparePattern(std::string_view searchString, bool caseInsensitive) {
       if (c >= 'a' && c <= 'z') p.orMask[j] = 0x20;
     }
   }
+  chooseRareBytes(p);
   return p;
 }
 
 bool patternFound(const Pattern& pattern, std::string_view text, std::string_view tail) {
-  const std::size_t m = pattern.bytes.size();
-  if (m == 0) return true;
-  if (findIn(pattern, text)) return true;
+  if (pattern.bytes.empty()) return true;
+  if (findPattern(pattern, text) != std::string_view::npos) return true;
   if (tail.empty()) return false;
-  // The tail, together with the end of the text for a match that spans both.
-  static std::string joined;
-  std::size_t keep = std::min(text.size(), m - 1);
-  joined.assign(text.substr(text.size() - keep));
-  joined.append(tail);
-  return findIn(pattern, joined);
+  return foundInTail(pattern, tail) || foundAcrossJoin(pattern, text, tail);
 }
 
 void buildSearchTexts(const MessageHeader& header, std::string_view text) {

@@ -9,24 +9,20 @@
 #include <vector>
 
 #include "paksift/packets/packet_files.h"
+#include "paksift/search/substring_search.h"
 
 // What one string is searched in. The message text is not copied: `text` points into
-// the caller's buffer for Message Body and Entire Message, and only a field, a
-// conference name or a text holding a NUL byte is copied into `storage`. For Entire
-// Message the header bytes up to their first NUL are searched after the text, as if
-// they followed it (`tail`).
+// the caller's buffer for Message Body and Entire Message, and only a field or a
+// conference name is copied. A message text may hold a NUL (`raw`): the search treats
+// it and the rest of the text as blanks, and copies the text into `storage` to do so
+// only when a NUL comes before a match. For Entire Message the header bytes are searched
+// after the text up to their first NUL, as if they followed it (`tail`).
 struct SearchText {
   std::string_view text;
   std::string_view tail;
-  std::vector<char> storage;           // grows to the longest copied text
+  bool raw = false;                      // text is a message text that may hold a NUL
+  std::vector<char> storage;             // grows to the longest blanked text
   std::array<char, blockSize> header{};  // the header copy `tail` points into
-};
-
-// A prepared pattern: the string without a leading "!", lowered when the search is
-// case-insensitive, with the OR mask that makes a text byte compare folded.
-struct Pattern {
-  std::string bytes;
-  std::string orMask;  // 0x20 at lower-case letters of a case-insensitive pattern, else 0
 };
 
 extern SearchText searchText1;
@@ -48,8 +44,8 @@ int matchMessage();
 
 // Prepare a pattern from a search string (exposed for the match list and tests).
 Pattern preparePattern(std::string_view searchString, bool caseInsensitive);
-// True when the pattern occurs in the text followed by its tail. An empty pattern is
-// always found. Folding is the pattern's: a lowered pattern byte a-z matches the text
+// True when the pattern occurs in the text followed by its tail up to the tail's first
+// NUL. An empty pattern is always found. Folding is the pattern's: a lowered pattern byte a-z matches the text
 // byte in either case; every other byte only itself.
 bool patternFound(const Pattern& pattern, std::string_view text, std::string_view tail = {});
 

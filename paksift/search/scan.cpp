@@ -1,11 +1,6 @@
 #include "paksift/search/scan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +17,7 @@
 #include "paksift/packets/packet_files.h"
 #include "paksift/search/display_line.h"
 #include "paksift/search/match_engine.h"
+#include "paksift/search/message_file_reader.h"
 #include "paksift/search/nitwit_filter.h"
 #include "paksift/search/text_output.h"
 #include "paksift/state/match_list.h"
@@ -31,54 +27,6 @@
 #include "platform/memory.h"
 
 namespace {
-
-// Reads the message file strictly forward in large windows; a message is handed out as
-// a view into the window, never copied again.
-struct ForwardReader {
-  static constexpr std::size_t window = 1 << 20;
-  int fd = -1;
-  std::uint64_t fileSize = 0;
-  std::vector<char> buffer;
-  std::uint64_t bufferStart = 0;  // file offset of buffer[0]
-  std::size_t filled = 0;
-
-  explicit ForwardReader(const std::string& path) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) fileSize = static_cast<std::uint64_t>(st.st_size);
-  }
-  ForwardReader(const ForwardReader&) = delete;
-  ForwardReader& operator=(const ForwardReader&) = delete;
-  ~ForwardReader() {
-    if (fd >= 0) ::close(fd);
-  }
-
-  // The bytes [offset, offset + length), or as many of them as the file holds.
-  // Offsets never go back; a view stays valid until the next call.
-  std::string_view fetch(std::uint64_t offset, std::size_t length) {
-    if (offset >= fileSize) return {};
-    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, fileSize - offset));
-    const std::uint64_t bufferEnd = bufferStart + filled;
-    if (offset >= bufferStart && offset + length <= bufferEnd)
-      return {buffer.data() + (offset - bufferStart), length};
-    std::size_t keep = 0;
-    if (offset >= bufferStart && offset < bufferEnd) {
-      keep = static_cast<std::size_t>(bufferEnd - offset);
-      std::memmove(buffer.data(), buffer.data() + (offset - bufferStart), keep);
-    }
-    bufferStart = offset;
-    filled = keep;
-    if (buffer.size() < std::max(length, window)) buffer.resize(std::max(length, window));
-    while (filled < length) {
-      ssize_t n = ::pread(fd, buffer.data() + filled, buffer.size() - filled,
-                          static_cast<off_t>(bufferStart + filled));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      filled += static_cast<std::size_t>(n);
-    }
-    return {buffer.data(), std::min(length, filled)};
-  }
-};
 
 bool fieldNeedsText(int field) {
   return field != FieldTo && field != FieldFrom && field != FieldSubject && field != FieldConference;
@@ -134,8 +82,8 @@ void runOutput(MatchList& matches, PacketStream& stream) {
 
 ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines,
                        std::uint32_t* lastIndex) {
-  ForwardReader reader(path);
-  if (reader.fd < 0) return ScanEnd::Unreadable;
+  MessageFileReader reader(path);
+  if (!reader.isOpen()) return ScanEnd::Unreadable;
   prepareNeeded = 1;
   ScanEnd end = ScanEnd::FileEnd;
   const bool textNeeded = fieldNeedsText(searchSettings.searchField1) ||
@@ -156,7 +104,7 @@ ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLin
     const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * blockSize : 0;
     const std::uint64_t textStart = (index + 1) * blockSize;
     const std::size_t textHeld = static_cast<std::size_t>(std::min<std::uint64_t>(
-        textLength, reader.fileSize > textStart ? reader.fileSize - textStart : 0));
+        textLength, reader.fileSize() > textStart ? reader.fileSize() - textStart : 0));
     // Header fields alone need no text: it is skipped, not read.
     std::string_view text;
     if (textNeeded) text = reader.fetch(textStart, textLength);

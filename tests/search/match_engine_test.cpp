@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -246,6 +247,157 @@ TEST_F(MatchEngine, FindsPatternsAtEveryPositionOfLongTexts) {
         EXPECT_FALSE(patternFound(preparePattern("ZaBcYx", ci), t.substr(0, at + 5)));
       }
     }
+  }
+}
+
+
+// Every search path the processor runs, each in force for one pass of a test body.
+std::vector<SearchPath> availablePaths() {
+  std::vector<SearchPath> paths;
+  for (SearchPath p : {SearchPath::Portable, SearchPath::Sse2, SearchPath::Avx2})
+    if (searchPathAvailable(p)) paths.push_back(p);
+  return paths;
+}
+
+struct ForcedPath {
+  SearchPath before = activeSearchPath();
+  explicit ForcedPath(SearchPath p) { EXPECT_TRUE(useSearchPath(p)); }
+  ~ForcedPath() { useSearchPath(before); }
+};
+
+const char* pathName(SearchPath p) {
+  return p == SearchPath::Avx2 ? "AVX2" : p == SearchPath::Sse2 ? "SSE2" : "portable";
+}
+
+std::size_t referencePosition(std::string text, std::string pattern, bool ci) {
+  if (ci) {
+    for (char& c : text) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : pattern) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text.find(pattern);
+}
+
+// The search looks for the pattern's rarest bytes, not for its first and last.
+TEST_F(MatchEngine, LooksForTheRarestBytes) {
+  struct Case { const char* pattern; bool ci; std::size_t rare1, rare2; };
+  const Case cases[] = {
+      {"the quiz", false, 7, 4},      // z, then q
+      {"eeeqe", false, 3, 0},         // q, then the first of the equal e's
+      {"Zebra", true, 0, 2},          // z in either case, then b
+      {"a\x82" "b", false, 1, 2},     // a CP437 letter is rarer than any ASCII letter
+      {"x", false, 0, 0},             // one byte: looked for once
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    Pattern p = preparePattern(c.pattern, c.ci);
+    EXPECT_EQ(p.rare1, c.rare1);
+    EXPECT_EQ(p.rare2, c.rare2);
+  }
+}
+
+// Every path finds the first occurrence, at every offset of texts of every length
+// around the vector widths, folded or not.
+TEST_F(MatchEngine, EverySearchPathFindsTheFirstOccurrence) {
+  std::mt19937 rng(777);
+  const std::string alphabet = "aAbBzZ q\x82\xe3";
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (SearchPath path : availablePaths()) {
+    ForcedPath forced(path);
+    for (int iter = 0; iter < 20000; ++iter) {
+      const std::size_t length = iter % 4 == 0 ? pick(300) : pick(70);
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += alphabet[pick(alphabet.size())];
+      std::string pattern;
+      for (std::size_t i = 0, m = 1 + pick(5); i < m; ++i) pattern += alphabet[pick(alphabet.size())];
+      // Often plant it, near the ends above all, where the last vector overlaps.
+      if (!text.empty() && pick(2) == 0) {
+        std::size_t at = pick(3) == 0 ? text.size() - std::min(text.size(), pattern.size()) : pick(text.size());
+        text.replace(at, pattern.size(), pattern);
+      }
+      const bool ci = pick(2) == 1;
+      ASSERT_EQ(findPattern(preparePattern(pattern, ci), text), referencePosition(text, pattern, ci))
+          << pathName(path) << " iteration " << iter << " text \"" << text << "\" pattern \"" << pattern
+          << "\" ci " << ci;
+    }
+  }
+}
+
+// The rule that a NUL makes the rest of a text blanks, the header after the text and
+// the join of the two, on each search path, against the straightforward algorithm.
+TEST_F(MatchEngine, NulBlanksAndTheHeaderJoinOnEveryPath) {
+  packet::Message m = message("ALL", "SYSOP", "x");
+  MessageHeader h = packet::messageHeader(m, 3);
+  h[0] = 'Q';
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* pattern;
+    int field;
+    int expected;
+    int ci = 1;
+  };
+  const std::string pad(200, 'w');
+  const Case cases[] = {
+      {"match before the NUL", pad + "abc" + std::string(1, '\0') + "def", "wabc", FieldMessageBody, 1},
+      {"match after the NUL", pad + "abc" + std::string(1, '\0') + "def", "def", FieldMessageBody, 0},
+      {"NUL long before the match", "x" + std::string(1, '\0') + pad + "abc", "wabc", FieldMessageBody, 0},
+      {"blanks after the NUL", pad + "abc" + std::string(1, '\0') + "def", "abc  ", FieldMessageBody, 1},
+      {"only blanks after the NUL", pad + std::string(1, '\0') + "defgh", "   ", FieldMessageBody, 1},
+      {"more blanks than the NUL leaves", pad + "abc" + std::string(1, '\0') + "d", "abc   ", FieldMessageBody, 0},
+      {"blanks at the end, no NUL", pad + "abc", "abc ", FieldMessageBody, 0},
+      {"across the join", pad + "WXYZ", "xyzq", FieldEntireMessage, 1},
+      {"across the join, case-sensitive", pad + "WXYZ", "XYZQ", FieldEntireMessage, 1, 0},
+      {"across the join, case-sensitive miss", pad + "WXYZ", "XYZq", FieldEntireMessage, 0, 0},
+      {"join with blanks a NUL left", pad + std::string(1, '\0') + "ab", "  q", FieldEntireMessage, 1},
+      {"join broken by a NUL", pad + "ab" + std::string(1, '\0') + "YZ", "yzq", FieldEntireMessage, 0},
+      {"header found although the text holds a NUL", std::string(1, '\0') + pad, "sysop", FieldEntireMessage, 1},
+      {"header after its first NUL is not searched", pad, "\xe1\x00", FieldEntireMessage, 1},
+  };
+  for (SearchPath path : availablePaths()) {
+    ForcedPath forced(path);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << pathName(path) << ": " << c.name);
+      const Search s{c.pattern, "", c.field, 0, 0, 0, c.ci};
+      apply(s);
+      EXPECT_EQ(runEngine(h, c.text), c.expected);
+      EXPECT_EQ(referenceMatch(s, h, c.text), c.expected);
+    }
+  }
+}
+
+// Random messages full of NULs, blanks and letters near the join, on every path.
+TEST_F(MatchEngine, AgreesWithReferenceOnEveryPath) {
+  std::mt19937 rng(4242);
+  const std::string alphabet = std::string("aAbB  zq\0", 9);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  auto randomString = [&](std::size_t maxLen, bool allowNul) {
+    std::string s;
+    for (std::size_t i = 0, n = pick(maxLen + 1); i < n; ++i) {
+      char c = alphabet[pick(alphabet.size() - (allowNul ? 0 : 1))];
+      if (c == '\0' && pick(6) != 0) c = 'b';
+      s += c;
+    }
+    return s;
+  };
+  for (SearchPath path : availablePaths()) {
+    ForcedPath forced(path);
+    int matches = 0, misses = 0;
+    for (int iter = 0; iter < 10000; ++iter) {
+      MessageHeader h;
+      for (auto& b : h) b = static_cast<std::uint8_t>(alphabet[pick(alphabet.size() - 1)]);
+      h[pick(128)] = 0;  // the header's searched part ends at a random place
+      std::string text = randomString(pick(4) == 0 ? 150 : 40, true);
+      Search s{randomString(5, false), randomString(5, false), static_cast<int>(pick(2)) == 0 ? FieldEntireMessage
+                                                                                           : FieldMessageBody,
+               FieldEntireMessage, static_cast<int>(pick(6)), static_cast<int>(pick(2)), static_cast<int>(pick(2))};
+      apply(s);
+      const int expected = referenceMatch(s, h, text);
+      ASSERT_EQ(runEngine(h, text), expected) << pathName(path) << " iteration " << iter << " s1=\"" << s.s1
+                                              << "\" s2=\"" << s.s2 << "\" mode " << s.mode;
+      (expected ? matches : misses)++;
+    }
+    EXPECT_GT(matches, 2000);
+    EXPECT_GT(misses, 2000);
   }
 }
 

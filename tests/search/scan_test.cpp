@@ -7,6 +7,7 @@
 #include "kit/terminal.h"
 #include "kit/video.h"
 #include "kit/window.h"
+#include "paksift/search/message_file_reader.h"
 #include "paksift/search/scan.h"
 #include "search_fixture.h"
 #include "support/packet_builder.h"
@@ -280,6 +281,59 @@ TEST_F(Scan, TooLargePacketStopsWithMessage) {
   const std::uint32_t stopIndex = static_cast<std::uint32_t>(index - 999999);
   EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tNastygram: Packet too large, scan stopped at block " +
                                 std::to_string(stopIndex) + "!\n\t\tNastygram: No matches found!!\n");
+}
+
+// The mapped file and the read window hand the scan the same bytes: a packet of several
+// megabytes (past the steps in which the mapped file's pages are prepared and let go),
+// and a file cut in the middle of its last text, at a length no vector width divides,
+// with the pattern in its very last bytes.
+TEST_F(Scan, MappedAndWindowedReadsFindTheSame) {
+  TempDir dir;
+  packet::RandomOptions options;
+  options.seed = 9;
+  options.messages = 9000;
+  options.needle = "Kilroy";
+  options.needlePercent = 2;
+  const packet::RandomResult written = packet::writeRandomPacket(dir.prefix(), options);
+  ASSERT_GT(written.bytes, 12u << 20);
+  const std::string packetPath = dir.file("MESSAGES.DAT");
+
+  packet::Packet p;
+  p.messages = {from("SMITH", std::vector<std::string>(3, std::string(70, 'w'))),
+                from("JONES", {std::string(100, 'v') + "the end"})};
+  std::string cut = packet::messagesDat(p);
+  cut.resize(cut.size() - 128 + 107);  // "the end" fills the last of 107 bytes left
+  ASSERT_EQ(cut.substr(cut.size() - 7), "the end");
+  ASSERT_NE(cut.size() % 32, 0u);
+  packet::writeFile(dir.file("CUT.DAT"), cut);
+  const std::uint32_t lastHeader = packet::headerBlocks(p)[1];
+
+  struct Case { const char* name; std::string path; std::string word; int field; std::size_t found; };
+  const Case cases[] = {
+      {"needle in the body", packetPath, "kilroy", FieldMessageBody, written.needleMessages},
+      {"needle anywhere", packetPath, "KILROY", FieldEntireMessage, written.needleMessages},
+      {"end of a cut file", dir.file("CUT.DAT"), "the end", FieldMessageBody, 1},
+      {"end of a cut file, whole message", dir.file("CUT.DAT"), "he end", FieldEntireMessage, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> results[2];
+    for (bool window : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (window ? ", read window" : ", mapped"));
+      MessageFileReader::preferWindow(window);
+      resetMatchEngine();
+      searchSettings.searchString1 = c.word;
+      searchSettings.searchField1 = static_cast<std::int16_t>(c.field);
+      MatchList list;
+      EXPECT_EQ(collectMatches(c.path, list, false), ScanEnd::FileEnd);
+      EXPECT_EQ(list.blocks.size(), c.found);
+      results[window] = list.blocks;
+    }
+    MessageFileReader::preferWindow(false);
+    EXPECT_EQ(results[0], results[1]) << c.name;
+    if (c.path != packetPath) {
+      EXPECT_EQ(results[0], std::vector<std::uint32_t>{lastHeader}) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Reads the message file strictly forward for the scan. The file is mapped, so a
+// message is handed out as a view into the page cache and never copied; pages behind
+// the read are let go, so the scan's memory stays flat however large the packet is.
+// Where the file cannot be mapped it is read through a large window instead.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MessageFileReader {
+ public:
+  explicit MessageFileReader(const std::string& path);
+  MessageFileReader(const MessageFileReader&) = delete;
+  MessageFileReader& operator=(const MessageFileReader&) = delete;
+  ~MessageFileReader();
+
+  bool isOpen() const { return fd_ >= 0; }
+  std::uint64_t fileSize() const { return fileSize_; }
+  bool mapped() const { return map_ != nullptr; }
+
+  // The bytes [offset, offset + length), or as many of them as the file holds. Offsets
+  // never go back; a view stays valid until the next call.
+  std::string_view fetch(std::uint64_t offset, std::size_t length);
+
+  // Read through the window even where the file could be mapped (tests).
+  static void preferWindow(bool on);
+
+ private:
+  std::string_view fetchMapped(std::uint64_t offset, std::size_t length);
+  std::string_view fetchWindow(std::uint64_t offset, std::size_t length);
+
+  int fd_ = -1;
+  std::uint64_t fileSize_ = 0;
+  // Mapped file.
+  const char* map_ = nullptr;
+  std::uint64_t released_ = 0;  // pages below this offset have been let go
+  std::uint64_t prepared_ = 0;  // page tables are filled up to this offset
+  // Read window.
+  std::vector<char> buffer_;
+  std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
+  std::size_t filled_ = 0;
+};
