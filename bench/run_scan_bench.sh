@@ -27,17 +27,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKSIFT_BENC
 cmake --build "$build" --target paksift bench_scan_throughput >/dev/null
 helper="$build/bench/bench_scan_throughput"
 
-# The program reads PAKSIFT.SET next to itself: a copy of it in a directory of its own.
-mkdir -p "$work/program"
-cp "$build/paksift" "$work/program/paksift"
-program="$work/program/paksift"
-set_file="$work/program/PAKSIFT.SET"
+# The program reads PAKSIFT.SET from PAKSIFT_HOME: a directory of the bench's own.
+program="$build/paksift"
+export PAKSIFT_HOME="$work/home"
+mkdir -p "$PAKSIFT_HOME"
+set_file="$PAKSIFT_HOME/PAKSIFT.SET"
 
 fixtures=(tests/fixtures/vision3-bbs/VISION3.QWK tests/fixtures/vision3-bbs/TESTBBS.QWK)
 [ -f "$work/random/MESSAGES.DAT" ] || "$helper" --generate "$work/random" 180000
 [ -f "$work/fixture/MESSAGES.DAT" ] || python3 bench/repeat_packet.py "$work/fixture" "$megabytes" "${fixtures[@]}"
 
-python3 bench/scan_versus.py "$program" "$helper" "$work" "$rounds"
+python3 bench/scan_versus.py "$program" "$helper" "$set_file" "$work" "$rounds"
 
 # Memory: the peak resident size of a scan of a 1 GB packet, mapped pages included.
 big="$work/big"

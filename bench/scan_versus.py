@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Times the program's scan against rg, grep and cat; called by run_scan_bench.sh.
 
-  scan_versus.py PROGRAM HELPER WORKDIR ROUNDS
+  scan_versus.py PROGRAM HELPER SETFILE WORKDIR ROUNDS
 
-PROGRAM is a paksift with PAKSIFT.SET beside it, HELPER writes that set file
-(bench_scan_throughput --set), WORKDIR holds the packets random/ and fixture/.
+PROGRAM is paksift, reading SETFILE (PAKSIFT.SET in $PAKSIFT_HOME); HELPER writes that
+set file (bench_scan_throughput --set); WORKDIR holds the packets random/ and fixture/.
 """
 import os
 import resource
@@ -13,8 +13,8 @@ import subprocess
 import sys
 import time
 
-program, helper, work, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-set_file = os.path.join(os.path.dirname(program), "PAKSIFT.SET")
+program, helper, set_file, work = sys.argv[1:5]
+rounds = int(sys.argv[5])
 sink_path = os.path.join(work, "output.txt")
 
 # label, string 1, string 2, negation mode, logic, case-insensitive, rg/grep arguments.
