@@ -25,7 +25,7 @@ enum class MenuKind { Bar, Pulldown };
 
 struct Menu {
   int top = 0, left = 0, bottom = 0, right = 0;
-  int borderStyle = 5;
+  int borderStyle = BorderNone;
   std::uint8_t borderAttr = 0x07, insideAttr = 0x07;
   std::string title;
   TitlePos titlePos = TitlePos::Center;

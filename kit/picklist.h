@@ -5,12 +5,14 @@
 #include <span>
 #include <string>
 
+#include "kit/window.h"
+
 namespace kit {
 
 struct PickList {
   int top = 0, left = 0, bottom = 0;
   int right = -1;               // -1: as wide as the widest line plus the border
-  int borderStyle = 0;
+  int borderStyle = BorderSingle;
   std::uint8_t borderAttr = 0x07, textAttr = 0x07, barAttr = 0x70;
   int initial = 0;
   std::function<void()> onOpen; // called when the window has opened (title, shadow)

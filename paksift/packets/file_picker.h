@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/window.h"
+
 struct PickerWindow {
   int top = 0, left = 0, bottom = 0, right = 0;  // widened to the widest entry
-  int borderStyle = 0;
+  int borderStyle = kit::BorderSingle;
   std::uint8_t borderAttr = 0x07, textAttr = 0x07, barAttr = 0x70;
   std::function<void()> onOpen;  // after the window opened: shadow and title
 };
