@@ -5,6 +5,7 @@
 
 #include "paksift/packets/conference_table.h"
 #include "paksift/state/search_settings.h"
+#include "platform/ascii.h"
 
 SearchText searchText1;
 SearchText searchText2;
@@ -108,7 +109,7 @@ Pattern preparePattern(std::string_view searchString, bool caseInsensitive) {
   if (caseInsensitive) {
     for (std::size_t j = 0; j < p.bytes.size(); ++j) {
       char& c = p.bytes[j];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      c = platform::asciiLower(c);
       if (c >= 'a' && c <= 'z') p.orMask[j] = 0x20;
     }
   }
@@ -125,7 +126,7 @@ bool patternFound(const Pattern& pattern, std::string_view text, std::string_vie
 
 void buildSearchTexts(const MessageHeader& header, std::string_view text) {
   buildOne(searchText1, searchSettings.searchField1, header, text);
-  if (searchSettings.negationMode >= 2)
+  if (isMultipleSearch(searchSettings.negationMode))
     buildOne(searchText2, searchSettings.searchField2, header, text);
 }
 
@@ -137,15 +138,15 @@ int matchMessage() {
     pattern2 = preparePattern(searchSettings.searchString2, fold);
   }
   const int mode = searchSettings.negationMode;
-  if (mode < 0 || mode > 5) return 0;
+  if (mode < NegationSingle || mode > NegationBothNot) return 0;
   bool a = foundIn(pattern1, searchText1);
-  if (mode == 1 || mode == 4 || mode == 5) a = !a;
-  if (mode <= 1) return a ? 1 : 0;
-  const bool andLogic = searchSettings.logic == 1;
+  if (firstNegated(mode)) a = !a;
+  if (!isMultipleSearch(mode)) return a ? 1 : 0;
+  const bool andLogic = searchSettings.logic == LogicAnd;
   if (andLogic && !a) return 0;
   if (!andLogic && a) return 1;
   bool b = foundIn(pattern2, searchText2);
-  if (mode == 3 || mode == 5) b = !b;
+  if (secondNegated(mode)) b = !b;
   return b ? 1 : 0;
 }
 

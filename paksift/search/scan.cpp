@@ -86,8 +86,9 @@ ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLin
   if (!reader.isOpen()) return ScanEnd::Unreadable;
   prepareNeeded = 1;
   ScanEnd end = ScanEnd::FileEnd;
-  const bool textNeeded = fieldNeedsText(searchSettings.searchField1) ||
-                          (searchSettings.negationMode >= 2 && fieldNeedsText(searchSettings.searchField2));
+  const bool textNeeded =
+      fieldNeedsText(searchSettings.searchField1) ||
+      (isMultipleSearch(searchSettings.negationMode) && fieldNeedsText(searchSettings.searchField2));
   std::uint64_t index = 1;
   for (;; ) {
     std::string_view headerBytes = reader.fetch(index * blockSize, blockSize);

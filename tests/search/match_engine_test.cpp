@@ -88,7 +88,7 @@ struct EngineCase {
 
 using MatchEngine = SearchTest;
 
-TEST_F(MatchEngine, DecidesAsDesigned) {
+TEST_F(MatchEngine, DecidesByFieldNegationLogicAndFolding) {
   const packet::Message plain = message("ALL", "JOHN SMITH", "Car for sale", {"Nothing here"});
   packet::Message bit13 = message("ALL", "SYSOP", "x");
   bit13.conferenceBytes = {{5, 0x20}};
@@ -97,7 +97,7 @@ TEST_F(MatchEngine, DecidesAsDesigned) {
   packet::Message nulBody = message("ALL", "SYSOP", "x", {std::string("abc\0def ghi", 11)});
   packet::Message accented = message("ALL", "SYSOP", "x", {"caf\x82 Stra\xe1" "e"});
   const EngineCase cases[] = {
-      // Worked examples.
+      // Fields, negated strings and the two logics.
       {"subject found folded", {"modem", "", FieldSubject}, message("A", "B", "New MODEM prices"), 1},
       {"not re: on RE:", {"!Re:", "", FieldSubject, 0, 1}, message("A", "B", "RE: hello"), 0},
       {"not re: on Hello", {"!Re:", "", FieldSubject, 0, 1}, message("A", "B", "Hello"), 1},
