@@ -46,6 +46,16 @@ int cursorCol();
 void showCursor();
 void hideCursor();
 bool cursorVisible();
+// The cursor hidden for a scope and shown again after it when it was visible before.
+struct HiddenCursor {
+  bool wasVisible = cursorVisible();
+  HiddenCursor() { hideCursor(); }
+  ~HiddenCursor() {
+    if (wasVisible) showCursor();
+  }
+  HiddenCursor(const HiddenCursor&) = delete;
+  HiddenCursor& operator=(const HiddenCursor&) = delete;
+};
 
 // What the screen shows now, after all windows: for tests and for screen saves.
 Cell cellAt(int row, int col);

@@ -308,6 +308,18 @@ int putBorderText(std::string_view text, int border, int offset, std::uint8_t at
   return WinOk;
 }
 
+int putBorderCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  Window* w = active();
+  if (!w) return WinNoActive;
+  if (!w->border) return WinNoBorder;
+  const int lastRow = w->bottom - w->top, lastCol = w->width() - 1;
+  const bool inside = row > 0 && row < lastRow && col > 0 && col < lastCol;
+  if (row < 0 || row > lastRow || col < 0 || col > lastCol || inside) return WinBadRect;
+  w->at(row, col) = Cell{ch, attr};
+  detail::markDirty();
+  return WinOk;
+}
+
 int scrollWindowText(int n, int direction) {
   Window* w = active();
   if (!w) return WinNoActive;

@@ -74,9 +74,33 @@ void writeFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // WinNoBorder or WinTooWide (nothing written on error).
 int putBorderText(std::string_view text, int border, int offset, std::uint8_t attr);
 
+// Write one character onto a border cell of the active window; row and col count from
+// its top-left corner (the scroll arrows of a list stand in the right border). Returns
+// WinOk, WinNoActive, WinNoBorder, or WinBadRect for a cell that is not on the border.
+int putBorderCell(int row, int col, std::uint8_t ch, std::uint8_t attr);
+
 // Move the inside of the active window by n lines, up (direction 1) or down (0); the
 // freed lines are blank in the text attribute. Returns WinOk or WinNoActive.
 int scrollWindowText(int n, int direction);
+
+// A window opened for a scope and closed with it (unless already closed). Without a
+// window (the rectangle did not fit) it converts to false.
+class ScopedWindow {
+ public:
+  ScopedWindow(int top, int left, int bottom, int right, int borderStyle, std::uint8_t borderAttr,
+               std::uint8_t textAttr)
+      : handle_(openWindow(top, left, bottom, right, borderStyle, borderAttr, textAttr)) {}
+  ~ScopedWindow() {
+    if (handle_ != 0 && windowOpen(handle_)) closeWindow(handle_);
+  }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+  WindowHandle handle() const { return handle_; }
+  explicit operator bool() const { return handle_ != 0; }
+
+ private:
+  WindowHandle handle_;
+};
 
 // Puts the window stack back to its start values (tests).
 void resetWindows();

@@ -205,4 +205,16 @@ TEST_F(VideoTest, ShutdownClosesWindowsAndClearsMonochrome) {
   EXPECT_EQ(screenRows(), 25);
 }
 
+TEST_F(VideoTest, HiddenCursorPutsBackWhatItFound) {
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    visible ? showCursor() : hideCursor();
+    {
+      HiddenCursor hidden;
+      EXPECT_FALSE(cursorVisible());
+    }
+    EXPECT_EQ(cursorVisible(), visible);
+  }
+}
+
 }  // namespace

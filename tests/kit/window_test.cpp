@@ -253,6 +253,50 @@ TEST_F(WindowTest, PutBorderTextChecksWindowBorderAndWidth) {
   }
 }
 
+TEST_F(WindowTest, PutBorderCellWritesOnlyOntoTheBorder) {
+  EXPECT_EQ(putBorderCell(0, 0, 0x18, 0x3B), WinNoActive);
+  openWindow(2, 0, 6, 9, BorderNone, 7, 7);
+  EXPECT_EQ(putBorderCell(0, 0, 0x18, 0x3B), WinNoBorder);
+  closeWindow();
+
+  openWindow(2, 10, 6, 19, BorderDoubleHorz, 0x30, 0x31);  // rows 0-4, columns 0-9 of it
+  struct Case { int row, col, result; };
+  const Case cases[] = {
+      {1, 9, WinOk}, {3, 9, WinOk}, {0, 5, WinOk}, {4, 0, WinOk},  // the four sides
+      {2, 5, WinBadRect},                                          // inside
+      {-1, 9, WinBadRect}, {1, 10, WinBadRect}, {5, 0, WinBadRect},  // outside the window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    ScreenImage before = saveScreen();
+    EXPECT_EQ(putBorderCell(c.row, c.col, 0x18, 0x3B), c.result);
+    if (c.result == WinOk)
+      EXPECT_EQ(cellAt(2 + c.row, 10 + c.col), (Cell{0x18, 0x3B}));
+    else
+      EXPECT_EQ(saveScreen().cells, before.cells);
+  }
+}
+
+TEST_F(WindowTest, ScopedWindowClosesItsOwnWindowOnly) {
+  const WindowHandle below = openWindow(0, 0, 9, 39, BorderSingle, 7, 7);
+  {
+    ScopedWindow inner(2, 2, 5, 20, BorderDouble, 0x1F, 0x1F);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(activeWindow(), inner.handle());
+    EXPECT_EQ(windowCount(), 2);
+  }
+  EXPECT_EQ(windowCount(), 1);
+  EXPECT_EQ(activeWindow(), below);
+  {
+    ScopedWindow closedEarly(2, 2, 5, 20, BorderDouble, 0x1F, 0x1F);
+    closeWindow(closedEarly.handle());
+    ScopedWindow offScreen(20, 0, 30, 10, BorderSingle, 7, 7);
+    EXPECT_FALSE(offScreen);
+  }
+  EXPECT_EQ(windowCount(), 1);
+  EXPECT_EQ(activeWindow(), below);
+}
+
 TEST_F(WindowTest, ScrollWindowTextMovesTheInsideBothWays) {
   EXPECT_EQ(scrollWindowText(1, 1), WinNoActive);
   openWindow(0, 0, 5, 6, BorderSingle, 0x1F, 0x1B);  // 4 rows inside
