@@ -55,6 +55,17 @@ std::string_view headerField(const MessageHeader& header, int offset, int width)
   return {reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width)};
 }
 
+ShownFields shownFields(const MessageHeader& header) {
+  auto field = [&header](int offset, int width) {
+    std::string_view text = headerField(header, offset, width);
+    return std::string(text.substr(0, text.find('\0')));
+  };
+  return {field(hdr::to, hdr::nameLen - 1),          field(hdr::from, hdr::nameLen - 1),
+          field(hdr::subject, hdr::nameLen - 1),     field(hdr::number, hdr::numberLen - 1),
+          field(hdr::reference, hdr::referenceLen - 1), field(hdr::date, hdr::dateLen),
+          field(hdr::time, hdr::timeLen)};
+}
+
 std::vector<std::string_view> textLines(std::string_view text) {
   std::vector<std::string_view> lines;
   const char end = static_cast<char>(lineEnd);
@@ -67,6 +78,12 @@ std::vector<std::string_view> textLines(std::string_view text) {
   std::string_view rest = text.substr(start);
   while (!rest.empty() && isBlankOrNul(rest.back())) rest.remove_suffix(1);
   if (!rest.empty()) lines.push_back(rest);
+  return lines;
+}
+
+std::vector<std::string_view> shownLines(std::string_view text) {
+  std::vector<std::string_view> lines = textLines(text);
+  for (std::string_view& line : lines) line = line.substr(0, line.find('\0'));
   return lines;
 }
 

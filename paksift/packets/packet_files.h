@@ -44,11 +44,23 @@ void applyConferenceRule(MessageHeader& header);
 // A text field as stored (fixed width, blank padded).
 std::string_view headerField(const MessageHeader& header, int offset, int width);
 
+// The header fields as the reader and the text outputs show them: To, From, Subject,
+// the message number and the reference without their last byte, date and time whole.
+// A NUL inside a field ends it.
+struct ShownFields {
+  std::string to, from, subject, number, reference, date, time;
+};
+ShownFields shownFields(const MessageHeader& header);
+
 // The lines of a message text. Each line is ended by 0xE3. Text after the last 0xE3 that
 // holds anything but blanks and NULs is a last line without its trailing blanks and
 // NULs (current BBS software ends the last line without 0xE3); blank or NUL padding
 // stays padding.
 std::vector<std::string_view> textLines(std::string_view text);
+
+// The lines as the reader shows them and the text outputs write them: textLines, each
+// ending at a NUL inside it.
+std::vector<std::string_view> shownLines(std::string_view text);
 
 // A message file opened for reading and writing ("r+b") with a large buffer; closed by
 // the destructor.

@@ -1,6 +1,5 @@
 #include "paksift/search/text_output.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,14 +11,6 @@
 #include "platform/printer.h"
 
 namespace {
-
-// A header field as a C string of `width` bytes (a NUL inside ends it).
-std::string field(const MessageHeader& header, int offset, int width) {
-  std::string s(reinterpret_cast<const char*>(header.data()) + offset,
-                static_cast<std::size_t>(width));
-  s.resize(std::strlen(s.c_str()));
-  return s;
-}
 
 bool put(std::FILE* out, std::string_view bytes) {
   return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -51,26 +42,19 @@ bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FI
 
   static const std::string separator = "<" + std::string(77, '=') + ">\r\n";
   static const std::string rule = std::string(79, '-') + "\r\n";
+  const ShownFields shown = shownFields(header);
   bool ok = put(outStream, separator);
-  ok = put(outStream, formatLine("    To: %25s Date: %8s (%5s)\r\n",
-                                 field(header, hdr::to, hdr::nameLen - 1).c_str(),
-                                 field(header, hdr::date, hdr::dateLen).c_str(),
-                                 field(header, hdr::time, hdr::timeLen).c_str())) && ok;
-  ok = put(outStream, formatLine("  From: %25s Message: %7s     Refer: %8s\r\n",
-                                 field(header, hdr::from, hdr::nameLen - 1).c_str(),
-                                 field(header, hdr::number, hdr::numberLen - 1).c_str(),
-                                 field(header, hdr::reference, hdr::referenceLen - 1).c_str())) && ok;
+  ok = put(outStream, formatLine("    To: %25s Date: %8s (%5s)\r\n", shown.to.c_str(),
+                                 shown.date.c_str(), shown.time.c_str())) && ok;
+  ok = put(outStream, formatLine("  From: %25s Message: %7s     Refer: %8s\r\n", shown.from.c_str(),
+                                 shown.number.c_str(), shown.reference.c_str())) && ok;
   // The name may be longer than a line buffer would hold; it is written whole.
-  ok = put(outStream, formatLine("  Subj: %25s Conf: %u (",
-                                 field(header, hdr::subject, hdr::nameLen - 1).c_str(),
+  ok = put(outStream, formatLine("  Subj: %25s Conf: %u (", shown.subject.c_str(),
                                  static_cast<unsigned>(conference))) && ok;
   ok = put(outStream, std::string_view(name.c_str())) && put(outStream, ")\r\n") && ok;
   ok = put(outStream, rule) && ok;
-  for (std::string_view line : textLines(text)) {
-    const void* nul = std::memchr(line.data(), 0, line.size());
-    if (nul) line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+  for (std::string_view line : shownLines(text))
     ok = put(outStream, line) && put(outStream, "\r\n") && ok;
-  }
   return ok;
 }
 
