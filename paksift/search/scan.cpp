@@ -15,6 +15,7 @@
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
 #include "paksift/packets/packet_files.h"
+#include "paksift/search/browse.h"
 #include "paksift/search/display_line.h"
 #include "paksift/search/match_engine.h"
 #include "paksift/search/message_file_reader.h"
@@ -189,6 +190,9 @@ void scanPacket() {
     filterMatches(matches, stream);
     return;
   }
-  if (!batchMode) completionBeep();
+  if (!batchMode) {
+    completionBeep();
+    browseMatches(matches, stream);
+  }
   runOutput(matches, stream);
 }

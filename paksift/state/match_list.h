@@ -28,6 +28,12 @@ struct MatchList {
   }
 };
 
+// Toggle the mark of a display line: a marked line (0xFB) becomes unmarked (blank), any
+// other becomes marked.
+inline void toggleMatchMark(DisplayLine& line) {
+  line[0] = static_cast<std::uint8_t>(line[0]) == matchMark ? ' ' : static_cast<char>(matchMark);
+}
+
 // The match capacity for a figure of free memory: (free - 20000) / 80, at most 2000, in
 // unsigned 32-bit arithmetic (free memory above 4 GiB counts as 4 GiB). None when less
 // than 20000 + 80 bytes are free.

@@ -1,0 +1,125 @@
+#include "paksift/search/browse.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/popups.h"
+#include "common/settings.h"
+#include "kit/video.h"
+#include "kit/window.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/search/match_list_screen.h"
+#include "paksift/search/reader.h"
+#include "paksift/state/program_state.h"
+
+namespace {
+
+std::string formatted(const char* format, auto... values) {
+  const int n = std::snprintf(nullptr, 0, format, values...);
+  std::string text(static_cast<std::size_t>(n < 0 ? 0 : n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, values...);
+  text.pop_back();
+  return text;
+}
+
+// The three header rows above the reader, written as cells and cut at the screen edge.
+void drawMessageHeading(const MessageHeader& header, int conference) {
+  const ShownFields shown = shownFields(header);
+  const std::string name(conferenceName(conference));
+  const std::uint8_t attr = colorOf(ViewingTitle);
+  kit::writeAt(0, 0, attr, formatted("    To: %25s Date: %8s (%5s)", shown.to.c_str(),
+                                     shown.date.c_str(), shown.time.c_str()));
+  kit::writeAt(1, 0, attr, formatted("  From: %25s Message: %7s      Refer: %8s", shown.from.c_str(),
+                                     shown.number.c_str(), shown.reference.c_str()));
+  kit::writeAt(2, 0, attr, formatted("  Subj: %25s Conf: %u (%s)", shown.subject.c_str(),
+                                     static_cast<unsigned>(conference), name.c_str()));
+}
+
+// Write a changed active flag back into the reply's header; reports a failed write.
+void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHeader header) {
+  const bool wasAlive = header[hdr::active] == replyActive;
+  if (replyAlive == (wasAlive ? 1 : 0)) return;
+  header[hdr::active] = replyAlive ? replyActive : replyKilled;
+  if (writeHeaderAt(stream, headerIndex, header))
+    packetChanged = 1;
+  else
+    nastyGram("Unable to update the reply file!");
+}
+
+// Show one message: heading, reader, then the write-back of Kill Reply.
+void showMessage(PacketStream& stream, std::uint32_t headerIndex) {
+  MessageHeader header{};
+  std::string text;
+  if (!readMessageAt(stream, headerIndex, header, text)) {
+    nastyGram("Unable to read that message!");
+    return;
+  }
+  MessageHeader working = header;
+  applyConferenceRule(working);
+  const std::vector<std::string_view> lines = shownLines(text);
+
+  const kit::ScopedWindow heading(0, 0, 2, 79, kit::BorderNone, colorOf(ViewingTitle),
+                                  colorOf(ViewingTitle));
+  if (heading) drawMessageHeading(header, conferenceNumber(working));
+  replyAlive = header[hdr::active] == replyActive ? 1 : 0;
+  ReaderWindow window;
+  window.top = 3;
+  window.left = 0;
+  window.bottom = programSettings.screenLastRow - 1;
+  window.right = 79;
+  window.borderStyle = kit::BorderDoubleHorz;
+  window.borderAttr = colorOf(ViewingBorder);
+  window.textAttr = colorOf(ViewingText);
+  runReader(window, lines);
+  writeActiveFlag(stream, headerIndex, header);
+}
+
+int nearestMarked(const MatchList& matches, int from, int step) {
+  for (int i = from + step; i >= 0 && i < matches.count(); i += step)
+    if (matches.marked(i)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void browseMatches(MatchList& matches, PacketStream& stream) {
+  const kit::HiddenCursor hiddenCursor;
+  MatchListWindow list;
+  list.top = 0;
+  list.left = 0;
+  list.bottom = programSettings.screenLastRow - 1;
+  list.right = 79;
+  list.borderStyle = kit::BorderDoubleHorz;
+  list.borderAttr = colorOf(SelectionBorder);
+  list.textAttr = colorOf(SelectionText);
+  list.barAttr = colorOf(SelectionBar);
+  list.onOpen = drawMatchTitles;
+  const int last = matches.count() - 1;
+  for (;;) {
+    list.initial = matches.listPosition;
+    int v = runMatchList(list, matches.lines);
+    if (v < 0) return;
+    for (;;) {
+      readerResult = ReaderBackToList;
+      matches.listPosition = v == last ? v : v + 1;
+      showMessage(stream, matches.blocks[static_cast<std::size_t>(v)]);
+      if (readerResult == ReaderPrevMarked) {
+        const int previous = nearestMarked(matches, v, -1);
+        if (previous < 0)
+          readerResult = ReaderBackToList;
+        else
+          v = previous;
+        matches.listPosition = v;
+      } else if (readerResult == ReaderNextMarked) {
+        const int following = nearestMarked(matches, v, 1);
+        if (following < 0)
+          readerResult = ReaderBackToList;
+        else
+          v = following;
+      }
+      if (readerResult == ReaderBackToList) break;
+    }
+  }
+}
