@@ -1,0 +1,84 @@
+# Steps of an interactive scan shared by the browsing tests: the demo packets and the
+# archivers next to the program, picking a packet, a single search, the ASCII (New)
+# output, Go!. Source it after lib.bash.
+
+demo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/demo/packets"
+cp "$build/pkunzip" "$build/pkzip" "$demo/DEMO.QWK" "$demo/DEMO.REP" "$work/"
+
+# Count the messages whose stored Subject holds a text, from a fresh copy of the packet.
+count_subjects() {
+  local packet=$1 text=$2
+  rm -rf "$work/count" && mkdir "$work/count"
+  "$work/pkunzip" "$work/$packet" "$work/count" >/dev/null
+  grep -a -o -F -- "$text" "$work/count/"*.[Dd][Aa][Tt] | wc -l
+  rm -rf "$work/count"  # the packet picker would list it
+}
+
+# Start the program with its arguments and wait for the main screen.
+start_paksift() {
+  tm send-keys -t e2e "./paksift $*; echo \"ended with \$?\"" Enter
+  wait_for "Current Search Settings"
+}
+
+# Switch the packet kind to replies through the Toggles pull-down.
+choose_replies() {
+  tm send-keys -t e2e t
+  wait_for "Messages/Replies     QWK"
+  tm send-keys -t e2e m
+  wait_for "Messages/Replies     REP"
+  tm send-keys -t e2e Escape
+  wait_for "(.REP Files)"
+}
+
+# Input Packet, Select File, the program's directory, the one packet listed below "../".
+pick_packet() {
+  local name=$1
+  tm send-keys -t e2e i
+  wait_for "De-Archiver"
+  tm send-keys -t e2e s
+  wait_for "Source Directory for QWK/REP Files:"
+  tm send-keys -t e2e Enter
+  wait_for "[Select File]"
+  tm send-keys -t e2e Down Enter
+  wait_for "/$name"
+}
+
+# Search Options, Single Search, a field by its quick key, a new string.
+single_search() {
+  local fieldKey=$1 text=$2
+  tm send-keys -t e2e s
+  wait_for "Multiple Search"
+  tm send-keys -t e2e s
+  wait_for "Search Field"
+  tm send-keys -t e2e "$fieldKey"
+  wait_for "Enter New Search String #1"
+  tm send-keys -t e2e "$text" Enter
+  wait_for "\"$text\""
+}
+
+# Output Method, ASCII (New), a file in the program's directory.
+ascii_new_output() {
+  local name=$1
+  tm send-keys -t e2e o
+  wait_for "ASCII (Append)"
+  tm send-keys -t e2e a
+  wait_for "Output Path"
+  tm send-keys -t e2e End "/$name" Enter
+  wait_for "/$name"
+}
+
+go_scan() {
+  tm send-keys -t e2e g
+  wait_for "<<Space/Middle Btn>> to Mark/Unmark"
+}
+
+# The reader's first heading row (To, date and time), as the text output writes it too.
+heading() {
+  wait_for "[F1 = Help]"
+  screen_at 0 0 80 | sed 's/ *$//'
+}
+
+# The number of messages in a saved text file.
+saved_messages() {
+  grep -c "^<=====" "$1" || true
+}
