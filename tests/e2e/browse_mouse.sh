@@ -23,7 +23,7 @@ mouse() {
   tm send-keys -t e2e -H 1b 5b 4d "$(printf '%x' $((32 + button)))" \
     "$(printf '%x' $((33 + col)))" "$(printf '%x' $((33 + row)))"
 }
-click() {
+press_and_release() {
   mouse "$1" "$2" "$3"
   mouse 3 "$2" "$3"
 }
@@ -44,17 +44,17 @@ mouse 3 22 79
 sleep 0.2
 [[ $(screen_at 1 4 73) != "$first" ]] || fail "holding the down arrow did not scroll"
 
-click 1 1 10
+press_and_release 1 1 10
 wait_for "│   "
 expect_at 1 2 " "
 entry=$(screen_at 1 4 73)
-click 0 1 10
+press_and_release 0 1 10
 unmarked=$(heading)
 [[ $(screen_at 0 9 24 | sed 's/ *$//') == $(sed 's/ *$//' <<<"${entry:0:24}") ]] ||
   fail "the reader shows another message than the one clicked"
-click 2 10 10
+press_and_release 2 10 10
 wait_for "<<Space/Middle Btn>>"
-click 2 10 10
+press_and_release 2 10 10
 wait_for "Save Marked Messages to file? Y/N"
 tm send-keys -t e2e y
 wait_for "Marked messages saved."

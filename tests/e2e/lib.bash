@@ -62,11 +62,12 @@ colours_at_row() {
     tr -d '\033[' | tr 'm;' '  ' | xargs
 }
 
-# A left click at a screen cell (0-based), as xterm-256color reports it (SGR: ESC [ <
-# button ; column ; row, M for the press and m for the release, both 1-based).
+# A click at a screen cell (0-based), as xterm-256color reports it (SGR: ESC [ <
+# button ; column ; row, M for the press and m for the release, both 1-based). The
+# button is 0 left (the default), 1 middle, 2 right.
 click() {
-  local row=$1 col=$2 end
+  local row=$1 col=$2 button=${3:-0} end
   for end in M m; do
-    tm send-keys -t e2e -H $(printf '\e[<0;%d;%d%s' $((col + 1)) $((row + 1)) "$end" | od -An -tx1)
+    tm send-keys -t e2e -H $(printf '\e[<%d;%d;%d%s' "$button" $((col + 1)) $((row + 1)) "$end" | od -An -tx1)
   done
 }

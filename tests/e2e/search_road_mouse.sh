@@ -65,6 +65,8 @@ type_line "/out.txt"
 wait_for "$work/out.txt"
 
 at 0 76                    # Go!
+wait_for "<<Space/Middle Btn>> to Mark/Unmark"
+click 10 10 2              # the right button leaves the match list
 wait_for "Save Marked Messages to file? Y/N"
 tm send-keys -t e2e y
 wait_for "Marked messages saved."

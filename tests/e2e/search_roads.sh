@@ -81,6 +81,8 @@ wait_for "ASCII (New)"
 expect_at 13 16 "     $work/out.txt"
 
 key g
+wait_for "<<Space/Middle Btn>> to Mark/Unmark"
+key Escape  # leaves the match list with every match marked
 wait_for "Save Marked Messages to file? Y/N"
 key y
 wait_for "Marked messages saved."
@@ -124,6 +126,8 @@ key Enter
 wait_for "New Conference:"
 expect_at 13 16 "     Sales"
 key g
+wait_for "<<Space/Middle Btn>> to Mark/Unmark"
+key Escape  # leaves the match list with every match marked
 wait_for "Create New Conference Now? Y/N"
 key y
 wait_for "Conference Created."
