@@ -207,6 +207,27 @@ TEST_F(ArchiverTest, AChangedPacketThatCannotBePackedBackIsKeptAsideBeforeTheNex
   EXPECT_EQ(directoryFiles("./scanwork"), sortedArchive(second));
 }
 
+// When the work directory cannot be moved aside (here every name it could take is used),
+// its changes stay in it, marked, and neither an unpack nor the shutdown empties it.
+TEST_F(ArchiverTest, ChangesThatCannotBeMovedAsideStayInTheWorkDirectory) {
+  for (int n = 1; n < 1000; ++n) packet::writeFile(dir.file("scanwork-kept" + std::to_string(n)), "");
+  packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "changed");
+  programSettings.archiverName = "NOSUCH.EXE";
+  inputPacket = copyFixture("VISION3.QWK", "V.QWK");
+  packetChanged = 1;
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(unpackPacket(copyFixture("TESTBBS.QWK", "T.QWK")), -1);
+  packetChanged = 0;
+  EXPECT_EQ(unpackPacket(dir.file("T.QWK")), -1);  // a later unpack, as in a new run
+  EXPECT_EQ(out.text(),
+            "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"
+            "\t\tNastygram: Changes kept in ./scanwork\n"
+            "\t\tUnarchiving file...\n"
+            "\t\tNastygram: ./scanwork holds changes that were not packed back\n");
+  EXPECT_FALSE(workDirNeedsCleaning());
+  EXPECT_EQ(packet::readFile("./scanwork/MESSAGES.DAT"), "changed");
+}
+
 TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
   std::string qwk = copyFixture("VISION3.QWK", "KEEP.QWK");
   std::string before = packet::readFile(qwk);
