@@ -18,9 +18,25 @@ struct InputState {
   std::map<KeyCode, std::function<void()>> hotKeys;
   bool mouseSupport = false;
   MouseButtons held;  // buttons held after the last mouse report
+  // Input that came while the terminal was too small for the screen: kept, in order,
+  // until the screen can be seen again.
+  std::deque<InputEvent> whileTooSmall;
 };
 
 InputState input;
+
+bool terminalFits() {
+  Terminal* terminal = detail::attachedTerminal();
+  return !terminal || terminal->fits(screenRows());
+}
+
+// Input kept while the terminal was too small goes first once the screen shows again.
+void releaseKeptInput() {
+  if (input.whileTooSmall.empty() || !terminalFits()) return;
+  input.lookahead.insert(input.lookahead.begin(), input.whileTooSmall.begin(),
+                         input.whileTooSmall.end());
+  input.whileTooSmall.clear();
+}
 
 std::optional<InputEvent> readTerminal(int timeoutMs) {
   if (!input.lookahead.empty()) {
@@ -83,6 +99,7 @@ Event nextEvent(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
+    releaseKeptInput();
     flush();
     int wait = -1;
     if (timeoutMs >= 0) {
@@ -90,6 +107,14 @@ Event nextEvent(int timeoutMs) {
       wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
     std::optional<InputEvent> raw = readTerminal(wait);
+    if (raw && raw->kind == InputEvent::Kind::Redraw) {
+      invalidate();  // the next flush sends every cell (or the too-small notice)
+      continue;
+    }
+    if (raw && !terminalFits()) {
+      input.whileTooSmall.push_back(*raw);
+      continue;
+    }
     if (!raw || raw->kind == InputEvent::Kind::Idle) {
       if (timeoutMs >= 0 && (Clock::now() >= deadline || raw)) return {};
       continue;  // a report that meant nothing (resize, unknown key): wait on
@@ -108,6 +133,11 @@ bool keyWaiting() {
   while (peekEvent()) {
     const InputEvent& front = input.lookahead.front();
     if (front.kind == InputEvent::Kind::Key) return true;
+    if (front.kind == InputEvent::Kind::Redraw) {
+      input.lookahead.pop_front();
+      invalidate();
+      continue;
+    }
     if (front.kind == InputEvent::Kind::Mouse && input.mouseSupport) return false;
     input.lookahead.pop_front();  // mouse events mean nothing without support
   }
@@ -116,6 +146,7 @@ bool keyWaiting() {
 
 void flushKeys() {
   input.lookahead.clear();
+  input.whileTooSmall.clear();
   if (Terminal* terminal = detail::attachedTerminal()) terminal->discardInput();
 }
 

@@ -51,7 +51,9 @@ struct MouseEvent {
 
 struct InputEvent {
   // Idle: the wait ended without input (a timeout, or a scripted idle tick).
-  enum class Kind { Key, Mouse, Idle } kind = Kind::Key;
+  // Redraw: the terminal was resized or taken back after a stop; nothing it shows can
+  // be trusted, every cell must be sent again.
+  enum class Kind { Key, Mouse, Idle, Redraw } kind = Kind::Key;
   std::uint16_t key = 0;  // DOS key code for Kind::Key
   MouseEvent mouse;
 };
@@ -61,6 +63,9 @@ class Terminal {
   virtual ~Terminal() = default;
   // Height of the terminal in rows.
   virtual int rows() = 0;
+  // The terminal is large enough for 80 columns and this many rows. When it is not, it
+  // shows a notice instead of the screen.
+  virtual bool fits(int) { return true; }
   // Show cells [row * 80 + col]; `changed` lists, per row, whether any cell changed.
   virtual void draw(std::span<const Cell> cells, int rows, std::span<const bool> changedRows) = 0;
   virtual void moveCursor(int row, int col, bool visible) = 0;
@@ -107,12 +112,15 @@ class ScriptedTerminal : public Terminal {
   // Queue a pause: a wait with a timeout ends without input (held-button repeats).
   // A wait without a timeout skips it.
   void pushIdle();
+  // Queue a change of the terminal's size, reported as a Redraw when it is read.
+  void pushResize(int cols, int rows);
   std::size_t pending() const { return queue_.size(); }
   int bells() const { return bells_; }
   int suspends() const { return suspends_; }
   int draws() const { return draws_; }
 
   int rows() override { return rows_; }
+  bool fits(int rows) override { return cols_ >= screenCols && rows_ >= rows; }
   void draw(std::span<const Cell>, int, std::span<const bool>) override { ++draws_; }
   void moveCursor(int, int, bool) override {}
   std::optional<InputEvent> poll(int timeoutMs) override;
@@ -123,8 +131,10 @@ class ScriptedTerminal : public Terminal {
 
  private:
   int rows_;
+  int cols_ = screenCols;
   bool mouse_;
   std::deque<InputEvent> queue_;
+  std::deque<std::pair<int, int>> sizes_;  // of the queued Redraw events, in order
   int bells_ = 0, suspends_ = 0, draws_ = 0;
 };
 

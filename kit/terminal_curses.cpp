@@ -4,6 +4,7 @@
 #include "kit/cp437.h"
 #include "kit/key_decode.h"
 #include "kit/terminal.h"
+#include "kit/terminal_signals.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -71,9 +72,22 @@ class CursesTerminal;
 CursesTerminal* liveTerminal = nullptr;
 void restoreLiveTerminal();
 
+// A terminfo string, or empty when the terminal has none.
+std::string capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// The key a raw terminal gives for Ctrl-Z (the terminal driver's stop key is off).
+constexpr KeyCode CtrlZ = 0x2C1A;
+
 class CursesTerminal : public Terminal {
  public:
-  CursesTerminal(std::FILE* in, std::FILE* out, const char* termType) : out_(out) {
+  // `processTerminal`: the terminal of the process (stdin/stdout), whose modes the
+  // signal handlers hand back and take again.
+  CursesTerminal(std::FILE* in, std::FILE* out, const char* termType, bool processTerminal)
+      : in_(in), out_(out), processTerminal_(processTerminal) {
     utf8_ = setUpLocale();
     screen_ = newterm(termType, out, in);
     if (!screen_) {
@@ -89,9 +103,9 @@ class CursesTerminal : public Terminal {
     set_escdelay(25);
     intrflush(stdscr, FALSE);
     setUpColours();
-    const char* kmous = tigetstr(const_cast<char*>("kmous"));
-    hasMouse_ = kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && *kmous != '\0';
+    hasMouse_ = !capability("kmous").empty();
     liveTerminal = this;
+    armHandover();
   }
 
   ~CursesTerminal() override {
@@ -103,6 +117,7 @@ class CursesTerminal : public Terminal {
   // Leave curses mode (idempotent); used by the exit and signal handlers too.
   void restore() {
     if (ended_) return;
+    detail::disarmTerminalHandover();
     mouseReporting(false);
     curs_set(1);
     endwin();
@@ -111,7 +126,14 @@ class CursesTerminal : public Terminal {
 
   int rows() override { return LINES; }
 
+  bool fits(int rows) override { return COLS >= screenCols && LINES >= rows; }
+
   void draw(std::span<const Cell> cells, int rows, std::span<const bool> changedRows) override {
+    if (!fits(rows)) {
+      showTooSmall(rows);
+      return;
+    }
+    tooSmall_ = false;
     std::size_t total = static_cast<std::size_t>(rows) * screenCols;
     if (shown_.size() != total) {
       shown_.assign(total, Cell{0, 0xFF});  // matches no real cell: every cell is sent
@@ -142,6 +164,7 @@ class CursesTerminal : public Terminal {
   }
 
   void moveCursor(int row, int col, bool visible) override {
+    if (tooSmall_) visible = false;
     curs_set(visible ? 1 : 0);
     move(std::min(row, LINES - 1), std::min(col, COLS - 1));
     refresh();
@@ -149,6 +172,8 @@ class CursesTerminal : public Terminal {
 
   std::optional<InputEvent> poll(int timeoutMs) override {
     for (;;) {
+      if (detail::takeContinued())
+        if (auto event = takenBackAfterStop()) return event;
       if (!pending_.empty()) {
         DecodeResult d = decodeInput(pending_, true);
         if (d.status == DecodeStatus::Incomplete) {
@@ -158,13 +183,21 @@ class CursesTerminal : public Terminal {
           d = decodeInput(pending_, false);
         }
         pending_.erase(0, std::max<std::size_t>(d.length, 1));
+        if (d.status == DecodeStatus::Key && d.key == CtrlZ && processTerminal_) {
+          std::raise(SIGTSTP);  // the handler stops the process; takeContinued follows
+          continue;
+        }
         if (d.status == DecodeStatus::Key) return keyEvent(d.key);
         continue;
       }
       wtimeout(stdscr, timeoutMs);
       wint_t ch = 0;
       int got = wget_wch(stdscr, &ch);
-      if (got == ERR) return std::nullopt;
+      if (got == ERR) {
+        // A signal may have cut the wait short (SIGCONT).
+        if (detail::takeContinued()) return takenBackAfterStop();
+        return std::nullopt;
+      }
       if (got == KEY_CODE_YES) {
         if (auto event = specialKey(static_cast<int>(ch))) return event;
         if (timeoutMs >= 0) return std::nullopt;
@@ -177,6 +210,7 @@ class CursesTerminal : public Terminal {
   void bell() override { beep(); }
 
   void suspend() override {
+    detail::disarmTerminalHandover();
     mouseReporting(false);
     def_prog_mode();
     endwin();
@@ -187,6 +221,7 @@ class CursesTerminal : public Terminal {
     mouseReporting(mouseOn_);
     invalidate();
     refresh();
+    armHandover();
   }
 
   bool hasMouse() override { return hasMouse_; }
@@ -194,6 +229,17 @@ class CursesTerminal : public Terminal {
   void invalidate() override {
     shown_.clear();
     clearok(curscr, TRUE);
+  }
+
+  // The one-line notice shown instead of a screen the terminal cannot hold.
+  void showTooSmall(int rows) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Terminal too small: %dx%d needed", screenCols, rows);
+    erase();
+    attrset(A_NORMAL);
+    mvaddnstr(0, 0, text, std::max(COLS, 1));
+    shown_.clear();
+    tooSmall_ = true;
   }
 
   void enableMouse(bool on) override {
@@ -270,11 +316,30 @@ class CursesTerminal : public Terminal {
     return event;
   }
 
+  static InputEvent redrawEvent() {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Redraw;
+    return event;
+  }
+
+  // Continued after a stop: the handler has put back the program's terminal modes; let
+  // curses set up the rest again and show every cell anew. Continued in the background,
+  // the program first stops as a background reader does, until the shell's fg.
+  std::optional<InputEvent> takenBackAfterStop() {
+    const int fd = fileno(in_);
+    if (!detail::terminalInForeground(fd)) std::raise(SIGTTIN);
+    if (!detail::terminalInForeground(fd)) return std::nullopt;
+    suspend();
+    resume();
+    return redrawEvent();
+  }
+
   std::optional<InputEvent> specialKey(int code) {
     if (code == KEY_MOUSE) return mouseEvent();
     if (code == KEY_RESIZE) {
       invalidate();
-      return std::nullopt;
+      tooSmall_ = false;
+      return redrawEvent();
     }
     if (KeyCode key = decodeCursesKey(code)) return keyEvent(key);
     return std::nullopt;
@@ -351,9 +416,34 @@ class CursesTerminal : public Terminal {
     }
     std::fflush(out_);
     reporting_ = on;
+    if (!ended_) armHandover();
   }
 
+  // The bytes that switch the terminal's mouse reporting on or off, as curses does.
+  std::string mouseSwitch(bool on) const {
+    std::string bytes = on ? "" : "\033[?1003l";
+    const std::string xm = capability("XM");
+    if (!xm.empty()) bytes += tiparm(xm.c_str(), on ? 1 : 0);
+    else bytes += on ? "\033[?1000h" : "\033[?1000l";
+    if (on) bytes += "\033[?1003h";
+    return bytes;
+  }
+
+  // Tell the signal handlers how to hand this terminal back and take it again.
+  void armHandover() {
+    if (!processTerminal_) return;
+    std::string leave, enter;
+    if (reporting_) leave += mouseSwitch(false);
+    leave += capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+    enter += capability("smcup") + capability("smkx");
+    if (reporting_) enter += mouseSwitch(true);
+    detail::armTerminalHandover(fileno(in_), fileno(out_), leave, enter);
+  }
+
+  std::FILE* in_;
   std::FILE* out_;
+  bool processTerminal_;
+  bool tooSmall_ = false;
   SCREEN* screen_ = nullptr;
   bool utf8_ = true;
   bool sixteen_ = false, colour_ = false;
@@ -368,36 +458,18 @@ void restoreLiveTerminal() {
   if (liveTerminal) liveTerminal->restore();
 }
 
-void onFatalSignal(int sig) {
-  restoreLiveTerminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void installRestoreHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(restoreLiveTerminal);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction action {};
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(sig, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<Terminal> makeCursesTerminal() {
-  auto terminal = std::make_unique<CursesTerminal>(stdin, stdout, nullptr);
-  installRestoreHandlers();
-  return terminal;
+  // Before curses starts, so that it installs no signal handlers of its own.
+  detail::installTerminalSignals(fileno(stdin));
+  static bool restoreAtExit = false;
+  if (!restoreAtExit) restoreAtExit = std::atexit(restoreLiveTerminal) == 0;
+  return std::make_unique<CursesTerminal>(stdin, stdout, nullptr, true);
 }
 
 std::unique_ptr<Terminal> makeCursesTerminal(std::FILE* in, std::FILE* out, const char* termType) {
-  return std::make_unique<CursesTerminal>(in, out, termType);
+  return std::make_unique<CursesTerminal>(in, out, termType, false);
 }
 
 }  // namespace kit

@@ -1,4 +1,6 @@
 // The test terminal: input comes from a queue filled by the test.
+#include <tuple>
+
 #include "kit/keys.h"
 #include "kit/terminal.h"
 
@@ -36,6 +38,13 @@ void ScriptedTerminal::pushIdle() {
   queue_.push_back(event);
 }
 
+void ScriptedTerminal::pushResize(int cols, int rows) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Redraw;
+  queue_.push_back(event);
+  sizes_.emplace_back(cols, rows);
+}
+
 std::optional<InputEvent> ScriptedTerminal::poll(int timeoutMs) {
   for (;;) {
     // Whatever the timeout: an empty queue means the code under test wants more input
@@ -43,6 +52,10 @@ std::optional<InputEvent> ScriptedTerminal::poll(int timeoutMs) {
     if (queue_.empty()) throw ScriptExhausted();
     InputEvent event = queue_.front();
     queue_.pop_front();
+    if (event.kind == InputEvent::Kind::Redraw) {
+      std::tie(cols_, rows_) = sizes_.front();
+      sizes_.pop_front();
+    }
     if (event.kind != InputEvent::Kind::Idle || timeoutMs >= 0) return event;
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -91,6 +92,37 @@ TEST_F(InputTest, TheScreenIsSentBeforeWaiting) {
   EXPECT_EQ(term.draws(), before + 1);
 }
 
+TEST_F(InputTest, InputWhileTheTerminalIsTooSmallWaitsForTheScreen) {
+  int shells = 0;
+  kit::setHotKey(keys::AltZ, [&] { ++shells; });
+  term.pushResize(60, 20);
+  term.pushKeys({keys::Down, keys::AltZ});
+  term.pushMouse({3, 3, 1, true});
+  term.pushResize(80, 24);  // still a row short of the screen
+  term.pushKey(keys::Up);
+  term.pushResize(80, 25);
+  term.pushKey(keys::Enter);
+  // Nothing is acted on until the screen fits again; then everything, in order.
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Down));
+  EXPECT_EQ(term.pending(), 1u) << "read up to the resize that made the screen fit";
+  EXPECT_EQ(shells, 0);
+  EXPECT_TRUE(kit::nextEvent().isPress(MouseButton::Left));
+  EXPECT_EQ(shells, 1);
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Up));
+  EXPECT_TRUE(kit::nextEvent().isKey(keys::Enter));
+}
+
+TEST_F(InputTest, ARedrawSendsTheWholeScreenAgain) {
+  kit::flush();
+  const int before = term.draws();
+  kit::flush();
+  EXPECT_EQ(term.draws(), before) << "an unchanged screen sends nothing";
+  term.pushResize(80, 25);
+  term.pushKey(keys::Esc);
+  kit::nextEvent();
+  EXPECT_EQ(term.draws(), before + 1);
+}
+
 // A curses terminal reading the read end of a pipe: the test types into the write end.
 class CursesInputTest : public ::testing::Test {
  protected:
@@ -99,6 +131,8 @@ class CursesInputTest : public ::testing::Test {
     in_ = fdopen(fds_[0], "r");
     out_ = std::fopen("/dev/null", "w");
     ASSERT_TRUE(in_ && out_);
+    setenv("LINES", "25", 1);  // a terminal of the screen's size
+    setenv("COLUMNS", "80", 1);
     terminal_ = kit::makeCursesTerminal(in_, out_, "screen");  // X10 mouse reports
     kit::videoInit(*terminal_);
   }

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The terminal survives resizing and signals: shrinking below 80x25 shows a notice, and
+# growing back shows the same screen with the keys typed meanwhile acted on; TERM, and
+# TSTP followed by CONT and fg, leave the terminal as the shell expects and redraw the
+# whole screen. Usage: resize_and_signals.sh <build dir>
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+build=${1:?usage: resize_and_signals.sh <build dir>}
+program="$build/paksift"
+[[ -x $program ]] || { echo "no program at $program"; exit 1; }
+
+source "$(dirname "$0")/lib.bash"
+
+# Cursor shown, alternate screen off, mouse reporting off: "1 0 0".
+terminal_modes() { tm display -p -t e2e '#{cursor_flag} #{alternate_on} #{mouse_any_flag}'; }
+expect_modes() {
+  local want=$1 got
+  for _ in $(seq 1 50); do
+    got=$(terminal_modes)
+    [[ $got == "$want" ]] && return 0
+    sleep 0.1
+  done
+  fail "terminal modes (cursor, alternate screen, mouse): expected '$want', got '$got'"
+}
+# The whole screen with its colours.
+screen() { tm capture-pane -e -p -t e2e; }
+# The program's process id: the child of the pane's shell.
+program_pid() { pgrep -P "$(tm display -p -t e2e '#{pane_pid}')" -x paksift; }
+resize() { tm resize-window -t e2e -x "$1" -y "$2"; }
+start_program() {
+  tm send-keys -t e2e "./paksift; echo \"ended with \$?\"" Enter
+  wait_for "Current Search Settings"
+  expect_modes "0 1 1"
+  sleep 0.3  # let the screen settle
+}
+
+start_terminal 25 screen
+start_program
+before=$(screen)
+
+# Resize: the notice at 60x20, the same screen at 80x25 again.
+resize 60 20
+wait_for "Terminal too small: 80x25 needed"
+resize 80 25
+wait_for "Current Search Settings"
+sleep 0.3
+[[ $(screen) == "$before" ]] || fail "the screen after growing back differs from before"
+
+# Keys typed while the terminal is too small are kept for when the screen shows again.
+resize 70 25
+wait_for "Terminal too small: 80x25 needed"
+tm send-keys -t e2e T
+sleep 0.3
+if tm capture-pane -p -t e2e | grep -qF "DOS Shell"; then fail "acted on a key while too small"; fi
+resize 80 25
+wait_for "DOS Shell"
+tm send-keys -t e2e Escape
+sleep 0.3
+before=$(screen)  # the bar now rests on Toggles
+
+# Stop and continue: the shell gets its terminal back; fg brings the whole screen back.
+pid=$(program_pid)
+kill -TSTP "$pid"
+wait_for "Stopped"
+expect_modes "1 0 0"
+kill -CONT "$pid"  # continued in the background, it leaves the terminal alone
+sleep 0.5
+expect_modes "1 0 0"
+tm send-keys -t e2e "clear; fg" Enter
+wait_for "Current Search Settings"
+expect_modes "0 1 1"
+sleep 0.3
+[[ $(screen) == "$before" ]] || fail "the screen after fg differs from before"
+
+# Ctrl-Z typed in the program stops it as in any program.
+tm send-keys -t e2e C-z
+wait_for "Stopped"
+expect_modes "1 0 0"
+tm send-keys -t e2e "clear; fg" Enter
+wait_for "Current Search Settings"
+sleep 0.3
+[[ $(screen) == "$before" ]] || fail "the screen after Ctrl-Z and fg differs from before"
+
+# TERM ends the program with the terminal restored, by the default action.
+kill -TERM "$(program_pid)"
+wait_for "Terminated"
+expect_modes "1 0 0"
+start_program
+kill -TERM "$(program_pid)"
+wait_for "ended with 143"
+expect_modes "1 0 0"
+echo "PASS"
