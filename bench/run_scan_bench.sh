@@ -28,7 +28,7 @@ cmake --build "$build" --target paksift bench_scan_throughput >/dev/null
 helper="$build/bench/bench_scan_throughput"
 
 # The program reads PAKSIFT.SET from PAKSIFT_HOME: a directory of the bench's own.
-program="$build/paksift"
+program=$(realpath "$build/paksift")
 export PAKSIFT_HOME="$work/home"
 mkdir -p "$PAKSIFT_HOME"
 set_file="$PAKSIFT_HOME/PAKSIFT.SET"

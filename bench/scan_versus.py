@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-program, helper, set_file, work = sys.argv[1:5]
+program, helper, set_file, work = (os.path.abspath(a) for a in sys.argv[1:5])
 rounds = int(sys.argv[5])
 sink_path = os.path.join(work, "output.txt")
 
