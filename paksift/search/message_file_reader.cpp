@@ -16,9 +16,9 @@
 namespace {
 
 // Page tables are filled this far ahead in one call, cheaper than a fault every few pages.
-constexpr std::uint64_t prepareStep = 4u << 20;
+constexpr std::uint64_t prepareStep = 2u << 20;
 // Pages behind the read are let go in steps of this size.
-constexpr std::uint64_t releaseStep = 8u << 20;
+constexpr std::uint64_t releaseStep = 4u << 20;
 // The read window where the file is not mapped.
 constexpr std::size_t window = 1u << 20;
 
