@@ -5,7 +5,6 @@
 
 #include "kit/input.h"
 #include "kit/keys.h"
-#include "kit/listview.h"
 #include "kit/video.h"
 #include "kit/window.h"
 
@@ -94,41 +93,17 @@ class GridWindow {
   kit::WindowHandle handle_;
 };
 
-// The mouse side of the grid: entry foreground * 8 + background, " x " cells three
-// columns wide from the third column, one row per foreground from the second row.
-kit::ListView gridView() {
-  kit::ListView view(16 * 8, 16, 8);
-  view.geometry.insideTop = gridTop + cellRow(0);
-  view.geometry.insideLeft = gridLeft;
-  view.geometry.entryWidth = 3;
-  view.geometry.margin = 2;
-  view.options.pointerMovesBar = true;
-  return view;
-}
-
 }  // namespace
 
 std::uint8_t pickAttribute(std::uint8_t attr) {
   GridWindow window;
   if (!window.open()) return attr;
-  kit::ListView mouse = gridView();
   int foreground = attr & 0x0F;
   // A blink bit (only from a hand-made file) is dropped: the grid has backgrounds 0 to 7.
   int background = (attr >> 4) & 0x07;
   for (;;) {
     drawGrid(framedGrid(foreground, background));
-    mouse.moveTo(foreground * 8 + background);
     const kit::Event event = kit::nextEvent();
-    if (event.isMouse()) {
-      // Left click: that cell; right click: cancel; moving: the frame follows.
-      const kit::ListResult result = mouse.handleMouse(event.mouse);
-      if (result.action == kit::ListAction::Left) return attr;
-      foreground = mouse.current() / 8;
-      background = mouse.current() % 8;
-      if (result.action == kit::ListAction::Chosen)
-        return static_cast<std::uint8_t>(foreground + 16 * background);
-      continue;
-    }
     if (event.kind != kit::Event::Kind::Key) continue;
     const kit::KeyCode key = event.key;
     if (key == kit::keys::Esc) return attr;

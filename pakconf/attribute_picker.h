@@ -3,8 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// Arrows move the frame (wrapping around), Enter or Ctrl-Enter accept, Esc cancels;
-// with a mouse the frame follows the pointer, a left click takes the cell under it and
-// the right button cancels. Returns the chosen attribute (blink bit clear) or, on cancel, attr
+// Arrows move the frame (wrapping around), Enter or Ctrl-Enter accept, Esc cancels; the
+// mouse does nothing. Returns the chosen attribute (blink bit clear) or, on cancel, attr
 // unchanged. The screen under the grid is put back.
 std::uint8_t pickAttribute(std::uint8_t attr);

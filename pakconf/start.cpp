@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "common/settings.h"
-#include "kit/keys.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
 #include "pakconf/options_menu.h"
@@ -39,7 +38,6 @@ int runPakconf(int, char**) {
   VideoSession video;
   kit::clearScreen(0x07);
   loadSettings();
-  if (kit::mousePresent()) kit::setMouseSupport(true);
   const OptionsEnd end = optionsMenu();
   kit::showCursor();
   kit::flush();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# pakconf in a real 80x25 terminal: colours, a colour on the grid and two preset strings
-# are saved, and paksift starts with them; Esc leaves the file alone; a settings folder
+# pakconf in a real 80x25 terminal, by keys only and with the terminal's mouse reporting
+# off: colours, a colour on the grid and two preset strings are saved, and paksift starts
+# with them; Esc leaves the file alone; a settings folder
 # that cannot be written shows the error box and keeps the old file.
 # Usage: pakconf.sh <build dir>
 set -euo pipefail
@@ -22,12 +23,19 @@ expect_colours() {
   got=$(colours_at_row "$row")
   [[ $got == "$want" ]] || fail "row $row: expected colours '$want', got '$got'"
 }
+# pakconf leaves the mouse to the terminal (its own text selection).
+expect_mouse_off() {
+  local flag
+  flag=$(tm display -p -t e2e '#{mouse_any_flag}')
+  [[ $flag == 0 ]] || fail "$1: mouse reporting is on ($flag)"
+}
 
 start_terminal 25 xterm-256color
 tm send-keys -t e2e "./pakconf; echo \"ended with \$?\"" Enter
 wait_for "[Options]"
 expect_at 2 2 " Colors"
 expect_at 11 2 " Quit/No Save"
+expect_mouse_off "options menu"
 
 # The second colour set: two pop-ups, one after the other.
 tm send-keys -t e2e c
@@ -40,8 +48,7 @@ tm send-keys -t e2e Enter
 sleep 0.2
 
 # One group's colour on the grid: main menu text, light green on magenta, one row down
-# by key to light cyan on magenta, then by a click on light blue on magenta (foreground 9
-# on screen row 11, background 5 in columns 18 to 20).
+# to light cyan on magenta, then two rows up to light blue on magenta.
 tm send-keys -t e2e c
 wait_for " Marrow!"
 tm send-keys -t e2e a
@@ -54,13 +61,14 @@ tm send-keys -t e2e Down Enter
 sleep 0.2
 tm send-keys -t e2e m
 wait_for "┌───┐"
-click 11 19
+expect_mouse_off "colour grid"
+tm send-keys -t e2e Up Up Enter
 sleep 0.2
 esc; esc; esc
 wait_for " Preset Strings"
 
-# Two preset strings; the editor is opened with the mouse.
-click 7 5
+# Two preset strings.
+tm send-keys -t e2e p
 wait_for "Preset Search Strings"
 tm send-keys -t e2e "alpha" Down "  beta" C-j
 sleep 0.2

@@ -49,31 +49,26 @@ TEST_F(ColorEditorTest, PickerKeys) {
   }
 }
 
-TEST_F(ColorEditorTest, PickerMouse) {
+// Even with the kit's mouse support on, clicks and pointer moves leave the frame where
+// the keys put it: Down from light red on red gives black on red.
+TEST_F(ColorEditorTest, PickerIgnoresTheMouse) {
   kit::setMouseSupport(true);
   using kit::MouseButton;
   auto press = [](int row, int col, MouseButton button) {
     return kit::MouseEvent{row, col, kit::MouseButtons(button), true};
   };
-  struct Case {
-    std::vector<kit::MouseEvent> mouse;
-    kit::KeyCode thenKey;  // 0: none
-    std::uint8_t result;
-  };
   // Foreground f is on screen row 2 + f; background b covers columns 3 + 3b to 5 + 3b.
-  const Case cases[] = {
-      {{press(16, 7, MouseButton::Left)}, 0, 0x1E},           // on the 'x' of yellow on blue
-      {{press(16, 6, MouseButton::Left)}, 0, 0x1E},           // on the blank before it
-      {{press(2, 26, MouseButton::Left)}, 0, 0x70},           // black on light grey
-      {{kit::MouseEvent{5, 10, {}, false}}, kit::keys::Enter, 0x23},  // the frame follows the pointer
-      {{press(2, 2, MouseButton::Left)}, kit::keys::Esc, 0x4F},       // the margin is no cell
-      {{press(8, 8, MouseButton::Right)}, 0, 0x4F},
+  const kit::MouseEvent events[] = {
+      press(16, 7, MouseButton::Left),   // on the 'x' of yellow on blue
+      press(2, 26, MouseButton::Left),   // black on light grey
+      kit::MouseEvent{5, 10, {}, false},  // a pointer move over green on grey
+      press(8, 8, MouseButton::Right),
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "result " << int(c.result));
-    for (const kit::MouseEvent& m : c.mouse) terminal.pushMouse(m);
-    if (c.thenKey != 0) terminal.pushKey(c.thenKey);
-    EXPECT_EQ(pickAttribute(0x4F), c.result);
+  for (const kit::MouseEvent& m : events) {
+    SCOPED_TRACE(testing::Message() << "row " << m.row << " col " << m.col);
+    terminal.pushMouse(m);
+    terminal.pushKeys({kit::keys::Down, kit::keys::Enter});
+    EXPECT_EQ(pickAttribute(0x4F), 0x40);
     EXPECT_EQ(terminal.pending(), 0u);
   }
 }
