@@ -23,7 +23,7 @@ bool seekTo(std::FILE* f, std::uint32_t blockIndex) {
 
 }  // namespace
 
-int blockCount(const MessageHeader& header) {
+int blockCount(std::span<const std::uint8_t, blockSize> header) {
   int i = hdr::blocks;
   const int end = hdr::blocks + hdr::blocksLen;
   while (i < end && isSpace(header[i])) ++i;

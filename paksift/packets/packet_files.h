@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ using MessageHeader = std::array<std::uint8_t, blockSize>;
 
 // The block count at offset 116: leading white space skipped, an optional sign, digits
 // up to the first non-digit; 0 when there are none.
-int blockCount(const MessageHeader& header);
+int blockCount(std::span<const std::uint8_t, blockSize> header);
 // The 16-bit conference number; when bit 13 is set only its low byte counts.
 int conferenceNumber(const MessageHeader& header);
 // Store the effective conference number back into the header copy.

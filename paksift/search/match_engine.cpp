@@ -7,8 +7,8 @@
 #include "paksift/state/search_settings.h"
 #include "platform/ascii.h"
 
-SearchText searchText1;
-SearchText searchText2;
+thread_local SearchText searchText1;
+thread_local SearchText searchText2;
 Pattern pattern1;
 Pattern pattern2;
 std::uint16_t prepareNeeded = 1;
@@ -130,22 +130,25 @@ void buildSearchTexts(const MessageHeader& header, std::string_view text) {
     buildOne(searchText2, searchSettings.searchField2, header, text);
 }
 
-int matchMessage() {
-  if (prepareNeeded) {
-    prepareNeeded = 0;
-    bool fold = searchSettings.caseInsensitive == 1;
-    pattern1 = preparePattern(searchSettings.searchString1, fold);
-    pattern2 = preparePattern(searchSettings.searchString2, fold);
-  }
+void preparePatterns() {
+  if (!prepareNeeded) return;
+  prepareNeeded = 0;
+  const bool fold = searchSettings.caseInsensitive == 1;
+  pattern1 = preparePattern(searchSettings.searchString1, fold);
+  pattern2 = preparePattern(searchSettings.searchString2, fold);
+}
+
+int matchMessage(bool mayOccur1, bool mayOccur2) {
+  preparePatterns();
   const int mode = searchSettings.negationMode;
   if (mode < NegationSingle || mode > NegationBothNot) return 0;
-  bool a = foundIn(pattern1, searchText1);
+  bool a = mayOccur1 && foundIn(pattern1, searchText1);
   if (firstNegated(mode)) a = !a;
   if (!isMultipleSearch(mode)) return a ? 1 : 0;
   const bool andLogic = searchSettings.logic == LogicAnd;
   if (andLogic && !a) return 0;
   if (!andLogic && a) return 1;
-  bool b = foundIn(pattern2, searchText2);
+  bool b = mayOccur2 && foundIn(pattern2, searchText2);
   if (secondNegated(mode)) b = !b;
   return b ? 1 : 0;
 }

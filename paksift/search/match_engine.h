@@ -25,8 +25,9 @@ struct SearchText {
   std::array<char, blockSize> header{};  // the header copy `tail` points into
 };
 
-extern SearchText searchText1;
-extern SearchText searchText2;
+// One pair a thread: a scan may read two parts of the file on two threads at once.
+extern thread_local SearchText searchText1;
+extern thread_local SearchText searchText2;
 extern Pattern pattern1;
 extern Pattern pattern2;
 // 1 = prepare the patterns at the next test; the scan sets it when it starts.
@@ -38,9 +39,14 @@ extern std::uint16_t prepareNeeded;
 // until matchMessage has run. A NUL in the text makes the rest of it blanks.
 void buildSearchTexts(const MessageHeader& header, std::string_view text);
 
+// Prepare pattern1 and pattern2 from the search strings when prepareNeeded is set.
+void preparePatterns();
+
 // 1 when the message whose texts were built matches, 0 when not. A negationMode
-// outside 0..5 (only a damaged QwkSet brings one) matches nothing.
-int matchMessage();
+// outside 0..5 (only a damaged QwkSet brings one) matches nothing. A string whose
+// `mayOccur` is false is taken as not found without a search (and its text need not
+// have been built): the scan knows it does not occur in the message.
+int matchMessage(bool mayOccur1 = true, bool mayOccur2 = true);
 
 // Prepare a pattern from a search string (exposed for the match list and tests).
 Pattern preparePattern(std::string_view searchString, bool caseInsensitive);

@@ -9,14 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
-
 namespace {
 
-// Page tables are filled this far ahead in one call, cheaper than a fault every few pages.
-constexpr std::uint64_t prepareStep = 2u << 20;
 // Pages behind the read are let go in steps of this size.
 constexpr std::uint64_t releaseStep = 4u << 20;
 // The read window where the file is not mapped.
@@ -60,20 +54,17 @@ std::string_view MessageFileReader::fetch(std::uint64_t offset, std::size_t leng
 }
 
 std::string_view MessageFileReader::fetchMapped(std::uint64_t offset, std::size_t length) {
-  const std::uint64_t end = offset + length;
-  if (end > prepared_) {
-    const std::uint64_t from = pageDown(std::max(prepared_, offset));
-    const std::uint64_t to = std::min(fileSize_, std::max(end, from + prepareStep));
-    // Only a speed-up: where the kernel lacks it, the pages fault in as they are read.
-    ::madvise(const_cast<char*>(map_) + from, to - from, MADV_POPULATE_READ);
-    prepared_ = to;
-  }
-  const std::uint64_t keepFrom = pageDown(offset);
+  releaseBefore(offset);
+  return {map_ + offset, length};
+}
+
+void MessageFileReader::releaseBefore(std::uint64_t offset) {
+  if (!map_) return;
+  const std::uint64_t keepFrom = pageDown(std::min(offset, fileSize_));
   if (keepFrom >= released_ + releaseStep) {
     ::madvise(const_cast<char*>(map_) + released_, keepFrom - released_, MADV_DONTNEED);
     released_ = keepFrom;
   }
-  return {map_ + offset, length};
 }
 
 std::string_view MessageFileReader::fetchWindow(std::uint64_t offset, std::size_t length) {

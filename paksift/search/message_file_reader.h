@@ -19,10 +19,16 @@ class MessageFileReader {
   bool isOpen() const { return fd_ >= 0; }
   std::uint64_t fileSize() const { return fileSize_; }
   bool mapped() const { return map_ != nullptr; }
+  // The whole file when it is mapped, else empty.
+  std::string_view mappedFile() const { return map_ ? std::string_view(map_, fileSize_) : std::string_view(); }
 
   // The bytes [offset, offset + length), or as many of them as the file holds. Offsets
   // never go back; a view stays valid until the next call.
   std::string_view fetch(std::uint64_t offset, std::size_t length);
+
+  // The mapped file's pages below `offset` may be let go (done in steps, so it costs
+  // little to call often). Offsets never go back.
+  void releaseBefore(std::uint64_t offset);
 
   // Read through the window even where the file could be mapped (tests).
   static void preferWindow(bool on);
@@ -36,7 +42,6 @@ class MessageFileReader {
   // Mapped file.
   const char* map_ = nullptr;
   std::uint64_t released_ = 0;  // pages below this offset have been let go
-  std::uint64_t prepared_ = 0;  // page tables are filled up to this offset
   // Read window.
   std::vector<char> buffer_;
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]

@@ -1,6 +1,7 @@
 #include "paksift/search/scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,11 @@
 #include "paksift/packets/new_conference.h"
 #include "paksift/packets/packet_files.h"
 #include "paksift/search/browse.h"
+#include "paksift/search/candidate_blocks.h"
 #include "paksift/search/display_line.h"
 #include "paksift/search/match_engine.h"
 #include "paksift/search/message_file_reader.h"
+#include "paksift/search/split_scan.h"
 #include "paksift/search/nitwit_filter.h"
 #include "paksift/search/text_output.h"
 #include "paksift/state/match_list.h"
@@ -28,10 +31,6 @@
 #include "platform/memory.h"
 
 namespace {
-
-bool fieldNeedsText(int field) {
-  return field != FieldTo && field != FieldFrom && field != FieldSubject && field != FieldConference;
-}
 
 std::string messageFilePath() {
   const std::string dir = packetDirectory();
@@ -81,50 +80,30 @@ void runOutput(MatchList& matches, PacketStream& stream) {
 
 }  // namespace
 
+namespace {
+
+// Blocks a message may span after its header: the block count has six digits.
+constexpr std::uint64_t longestMessage = 999999;
+
+}  // namespace
+
 ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines,
                        std::uint32_t* lastIndex) {
   MessageFileReader reader(path);
   if (!reader.isOpen()) return ScanEnd::Unreadable;
-  prepareNeeded = 1;
-  ScanEnd end = ScanEnd::FileEnd;
-  const bool textNeeded =
-      fieldNeedsText(searchSettings.searchField1) ||
-      (isMultipleSearch(searchSettings.negationMode) && fieldNeedsText(searchSettings.searchField2));
-  std::uint64_t index = 1;
-  for (;; ) {
-    std::string_view headerBytes = reader.fetch(index * blockSize, blockSize);
-    if (headerBytes.size() < blockSize) break;
-    MessageHeader header;
-    std::memcpy(header.data(), headerBytes.data(), blockSize);
-    applyConferenceRule(header);
-    const int count = blockCount(header);
-    if (count == 0) break;
-    if (index > maxBlockIndex) {
-      end = ScanEnd::TooLarge;
-      break;
+  MessageWalk walk(reader, matches, keepLines);
+  if (reader.mapped() && !walk.patternsToMark().empty()) {
+    // No message past the last index a scan reaches can matter.
+    CandidateBlocks marks(reader.mappedFile(), walk.patternsToMark(), walk.nulsWanted(),
+                          std::uint64_t{maxBlockIndex} + 1 + longestMessage);
+    walk.useMarks(marks);
+    scanSplit(path, marks, walk, matches, keepLines);
+  } else {
+    while (walk.step() == MessageWalk::Step::Next) {
     }
-    const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * blockSize : 0;
-    const std::uint64_t textStart = (index + 1) * blockSize;
-    const std::size_t textHeld = static_cast<std::size_t>(std::min<std::uint64_t>(
-        textLength, reader.fileSize() > textStart ? reader.fileSize() - textStart : 0));
-    // Header fields alone need no text: it is skipped, not read.
-    std::string_view text;
-    if (textNeeded) text = reader.fetch(textStart, textLength);
-    buildSearchTexts(header, text);
-    if (matchMessage()) {
-      if (keepLines) matches.lines.push_back(makeDisplayLine(header));
-      matches.blocks.push_back(static_cast<std::uint32_t>(index));
-      if (matches.capacity != 0 && matches.blocks.size() >= matches.capacity) {
-        end = ScanEnd::CapacityReached;
-        break;
-      }
-    }
-    // A negative count or a text cut short by the end of the file: nothing follows.
-    if (count < 0 || textHeld < textLength) break;
-    index += static_cast<std::uint64_t>(count);
   }
-  if (lastIndex) *lastIndex = static_cast<std::uint32_t>(std::min<std::uint64_t>(index, UINT32_MAX));
-  return end;
+  if (lastIndex) *lastIndex = static_cast<std::uint32_t>(std::min<std::uint64_t>(walk.index(), UINT32_MAX));
+  return walk.end();
 }
 
 namespace {

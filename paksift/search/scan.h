@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "paksift/search/message_walk.h"
+
 struct MatchList;
 
 void scanPacket();
-
-// How the reading of the message file ended.
-enum class ScanEnd { FileEnd, CapacityReached, TooLarge, Unreadable };
 
 // Read every message of the message file at `path` forward from block 1 and record the
 // ones the current SearchSettings match into `matches` (display lines too when

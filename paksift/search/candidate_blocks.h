@@ -1,0 +1,70 @@
+// Marks where in the message file a match may be, so that the scan runs the match engine
+// only on messages with a mark and reads just the block counts of the rest: for each
+// pattern, the 128-byte blocks in which an occurrence of it starts, and the blocks that
+// hold a NUL. The mapped file is searched in slices of 1 MB; different slices may be
+// searched on different threads at once.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "paksift/search/substring_search.h"
+
+class CandidateBlocks {
+ public:
+  // Slices hold this many bytes: whole blocks and whole 64-block mark words, so two
+  // threads searching two slices never write the same word.
+  static constexpr std::uint64_t sliceBytes = 1u << 20;
+  static constexpr std::uint64_t blocksPerSlice = sliceBytes / 128;
+
+  // `file` is the whole mapped message file and must stay mapped while this lives. Only
+  // blocks below `blockLimit` are searched; `markNuls` asks for the NUL marks too.
+  CandidateBlocks(std::string_view file, std::span<const Pattern* const> patterns, bool markNuls,
+                  std::uint64_t blockLimit);
+
+  std::uint64_t sliceCount() const { return sliceCount_; }
+  // Marks the occurrences that start in the slice. Returns the slice's bytes (and the few
+  // after it an occurrence may reach into), just read and so still in the cache.
+  std::string_view searchSlice(std::uint64_t slice) { return searchSlice(slice, file_); }
+  // The same, reading the slice through another mapping of the same file.
+  std::string_view searchSlice(std::uint64_t slice, std::string_view file);
+
+  // An occurrence of pattern number `pattern` starts in a block of [first, end). Only
+  // searched slices hold marks.
+  bool occurs(std::size_t pattern, std::uint64_t first, std::uint64_t end) const {
+    return anyMark(occurrences_[pattern], first, end);
+  }
+  // A NUL lies in a block of [first, end).
+  bool holdsNul(std::uint64_t first, std::uint64_t end) const { return anyMark(nuls_, first, end); }
+
+ private:
+  using Marks = std::vector<std::uint64_t>;  // one bit a block
+
+  static bool anyMark(const Marks& marks, std::uint64_t first, std::uint64_t end) {
+    end = std::min<std::uint64_t>(end, marks.size() * 64);
+    while (first < end) {
+      const std::uint64_t from = first % 64;
+      const std::uint64_t width = std::min<std::uint64_t>(64 - from, end - first);
+      std::uint64_t bits = marks[first / 64] >> from;
+      if (width < 64) bits &= (std::uint64_t{1} << width) - 1;
+      if (bits) return true;
+      first += width;
+    }
+    return false;
+  }
+
+  void markOccurrences(const Pattern& pattern, Marks& marks, std::string_view bytes, std::uint64_t begin,
+                       std::size_t sliceLength);
+  void markNulBlocks(std::string_view bytes, std::uint64_t begin);
+
+  std::string_view file_;
+  std::vector<const Pattern*> patterns_;
+  std::uint64_t byteLimit_;
+  std::uint64_t sliceCount_;
+  std::size_t reach_ = 0;
+  std::vector<Marks> occurrences_;
+  Marks nuls_;
+  bool markNuls_;
+};

@@ -1,0 +1,79 @@
+// Reads the messages of the message file one at a time, forward from block 1, and
+// records in a match list the ones the current SearchSettings match. With the marks of
+// where each string occurs (CandidateBlocks), a message neither string can occur in is
+// judged by its header alone: its text is not read and the match engine not run.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "paksift/search/candidate_blocks.h"
+#include "paksift/search/message_gate.h"
+
+class MessageFileReader;
+struct MatchList;
+
+// How the reading of the message file ended.
+enum class ScanEnd { FileEnd, CapacityReached, TooLarge, Unreadable };
+
+class MessageWalk {
+ public:
+  enum class Step { Next, WaitForMarks, Paused, End };
+
+  // Prepares the patterns of the current SearchSettings, unless another walk of this scan
+  // has (`prepare` false).
+  MessageWalk(MessageFileReader& reader, MatchList& matches, bool keepLines, bool prepare = true);
+
+  // The patterns whose occurrences can rule messages out, for the marks to be searched
+  // for (empty: every message must be searched), and whether NUL marks are wanted.
+  const std::vector<const Pattern*>& patternsToMark() const { return toMark_; }
+  bool nulsWanted() const { return nulsWanted_; }
+  // From now on messages are gated by these marks, made for patternsToMark().
+  void useMarks(const CandidateBlocks& marks) { marks_ = &marks; }
+
+  // Reads the message at the current header. WaitForMarks, having done nothing, when the
+  // message reaches block `markedEnd` or beyond (the marks end there so far). `held` is a
+  // copy of the file's bytes from block `heldBlock` on, which the headers are read from
+  // where it holds them (the buffer a slice was just searched in, still in the cache).
+  Step step(std::uint64_t markedEnd = UINT64_MAX, std::string_view held = {}, std::uint64_t heldBlock = 0);
+  // The block of the next header to read, and, after WaitForMarks, the block below which
+  // everything must be marked for it.
+  std::uint64_t index() const { return index_; }
+  // Go on from another header (a walk that starts in the middle of the file).
+  void moveTo(std::uint64_t index) { index_ = index; }
+  // step() returns Paused, having read nothing, once the next header is at this block or
+  // beyond.
+  void pauseAt(std::uint64_t index) { pauseAt_ = index; }
+  // The walk ended at the header `index` (found by another walk of the same file).
+  void endAt(std::uint64_t index, ScanEnd end) {
+    index_ = index;
+    end_ = end;
+  }
+  std::uint64_t marksNeeded() const { return marksNeeded_; }
+  ScanEnd end() const { return end_; }
+
+ private:
+  bool mayOccur(std::size_t k, int count, std::uint8_t status) const;
+  void passQuiet(std::uint64_t markedEnd, std::string_view held, std::uint64_t heldBlock);
+  Step finish(ScanEnd end) {
+    end_ = end;
+    return Step::End;
+  }
+
+  MessageFileReader& reader_;
+  MatchList& matches_;
+  bool keepLines_;
+  bool textNeeded_;
+  bool second_;  // the second string is searched
+  std::array<MessageGate, 2> gates_{};
+  std::array<std::size_t, 2> markIndex_{};
+  std::vector<const Pattern*> toMark_;
+  bool nulsWanted_ = false;
+  const CandidateBlocks* marks_ = nullptr;
+  bool quietMatches_ = false;  // a message holding neither string matches (NOT searches)
+  std::uint64_t index_ = 1;
+  std::uint64_t pauseAt_ = UINT64_MAX;
+  std::uint64_t marksNeeded_ = 0;
+  ScanEnd end_ = ScanEnd::FileEnd;
+};

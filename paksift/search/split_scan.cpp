@@ -1,0 +1,195 @@
+#include "paksift/search/split_scan.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "paksift/packets/packet_files.h"
+#include "paksift/search/candidate_blocks.h"
+#include "paksift/search/message_file_reader.h"
+#include "paksift/search/message_walk.h"
+#include "paksift/state/match_list.h"
+
+namespace {
+
+constexpr std::uint64_t perSlice = CandidateBlocks::blocksPerSlice;
+// Below this many slices one thread reads the whole file.
+constexpr std::uint64_t splitFrom = 4;
+
+// What the second thread found, from where it started.
+struct SecondHalf {
+  // A header it read, with how many matches it had found before it.
+  struct Checkpoint {
+    std::uint64_t index;
+    std::size_t matchesBefore;
+  };
+  // Where a reading of its ended: the end of the messages (`end`), or a stop at a header it
+  // did not read (`stopped`: the first thread reads on from there).
+  struct Event {
+    std::uint64_t index;
+    bool stopped;
+    ScanEnd end;
+  };
+  MatchList matches;
+  std::vector<Checkpoint> checkpoints;
+  std::vector<Event> events;
+  std::uint64_t searchedEnd = 0;  // its slices below this one are searched
+  std::exception_ptr failure;
+};
+
+// The first block from `block` on that holds a block count of at least 1.
+std::optional<std::uint64_t> likelyHeader(std::string_view file, std::uint64_t block) {
+  for (; (block + 1) * blockSize <= file.size(); ++block) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data() + block * blockSize);
+    if (blockCount(std::span<const std::uint8_t, blockSize>(bytes, blockSize)) >= 1) return block;
+  }
+  return std::nullopt;
+}
+
+void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64_t firstSlice, std::size_t cap,
+                    bool keepLines, const std::atomic<bool>& stop, SecondHalf& out) {
+  out.searchedEnd = firstSlice;
+  MessageFileReader reader(path);
+  if (!reader.mapped()) return;
+  const std::string_view file = reader.mappedFile();
+  MessageWalk walk(reader, out.matches, keepLines, false);
+  walk.useMarks(marks);
+  std::optional<std::uint64_t> start = likelyHeader(file, firstSlice * perSlice);
+  if (!start) return;
+  walk.moveTo(*start);
+  bool reading = true;
+  for (std::uint64_t slice = firstSlice; reading && slice < marks.sliceCount() && !stop.load(); ++slice) {
+    const std::string_view held = marks.searchSlice(slice, file);
+    out.searchedEnd = slice + 1;
+    const bool last = slice + 1 == marks.sliceCount();
+    const std::uint64_t markedEnd = last ? UINT64_MAX : (slice + 1) * perSlice;
+    if (walk.index() < markedEnd) out.checkpoints.push_back({walk.index(), out.matches.blocks.size()});
+    for (;;) {
+      if (out.matches.blocks.size() >= cap) {
+        reading = false;
+        break;
+      }
+      const MessageWalk::Step step = walk.step(markedEnd, held, slice * perSlice);
+      if (step == MessageWalk::Step::Next) continue;
+      if (step != MessageWalk::Step::End) break;
+      out.events.push_back({walk.index(), false, walk.end()});
+      // That reading may have begun at a block that only looked like a header: try again
+      // after its end, in case the first thread's reading comes this way.
+      start = walk.end() == ScanEnd::TooLarge ? std::nullopt : likelyHeader(file, walk.index() + 1);
+      if (!start) return;
+      walk.moveTo(*start);
+      out.checkpoints.push_back({*start, out.matches.blocks.size()});
+    }
+  }
+  out.events.push_back({walk.index(), true, ScanEnd::FileEnd});
+}
+
+// Takes the second thread's findings from its checkpoint `from` on. True when that ends
+// the walk; false when the first thread must read on from walk.index().
+bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, MessageWalk& walk, MatchList& matches,
+           bool keepLines) {
+  const SecondHalf::Event* end = nullptr;
+  for (const SecondHalf::Event& e : second.events)
+    if (e.index >= from.index) {
+      end = &e;
+      break;
+    }
+  for (std::size_t i = from.matchesBefore; i < second.matches.blocks.size(); ++i) {
+    const std::uint32_t block = second.matches.blocks[i];
+    if (end && block > end->index) break;
+    if (keepLines) matches.lines.push_back(second.matches.lines[i]);
+    matches.blocks.push_back(block);
+    if (matches.capacity != 0 && matches.blocks.size() >= matches.capacity) {
+      walk.endAt(block, ScanEnd::CapacityReached);
+      return true;
+    }
+  }
+  if (!end || end->stopped) {
+    walk.moveTo(end ? end->index : walk.index());
+    return false;
+  }
+  walk.endAt(end->index, end->end);
+  return true;
+}
+
+}  // namespace
+
+void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, MatchList& matches,
+               bool keepLines) {
+  const std::uint64_t slices = marks.sliceCount();
+  if (slices == 0) {
+    while (walk.step() == MessageWalk::Step::Next) {
+    }
+    return;
+  }
+  std::uint64_t firstHalf = slices;
+  SecondHalf second;
+  std::atomic<bool> stop{false};
+  {
+    std::jthread helper;
+    if (slices >= splitFrom) {
+      try {
+        const std::size_t cap = matches.capacity != 0 ? matches.capacity : SIZE_MAX;
+        helper = std::jthread([&, cap, firstSlice = slices / 2] {
+          try {
+            readSecondHalf(path, marks, firstSlice, cap, keepLines, stop, second);
+          } catch (...) {
+            second.failure = std::current_exception();
+          }
+        });
+        firstHalf = slices / 2;
+      } catch (const std::system_error&) {
+        // No second thread: this one reads everything.
+      }
+    }
+    // Whatever ends this thread's reading early ends the other's too.
+    struct StopOnExit {
+      std::atomic<bool>& stop;
+      bool armed = true;
+      ~StopOnExit() {
+        if (armed) stop.store(true);
+      }
+    } stopOnExit{stop};
+    for (std::uint64_t slice = 0; slice < firstHalf; ++slice) {
+      const std::string_view held = marks.searchSlice(slice);
+      const std::uint64_t markedEnd = slice + 1 == slices ? UINT64_MAX : (slice + 1) * perSlice;
+      MessageWalk::Step step;
+      do step = walk.step(markedEnd, held, slice * perSlice);
+      while (step == MessageWalk::Step::Next);
+      if (step == MessageWalk::Step::End) return;
+    }
+    if (firstHalf == slices) return;
+    stopOnExit.armed = false;  // the second thread reads on to its end
+  }
+  if (second.failure) std::rethrow_exception(second.failure);
+
+  // The second half: read on, pausing at each header the second thread read, until one
+  // is reached; its slices are searched, the rest are searched here as they are needed.
+  std::uint64_t searched = second.searchedEnd;
+  std::size_t next = 0;
+  for (;;) {
+    while (next < second.checkpoints.size() && second.checkpoints[next].index < walk.index()) ++next;
+    walk.pauseAt(next < second.checkpoints.size() ? second.checkpoints[next].index : UINT64_MAX);
+    const std::uint64_t markedEnd = searched >= slices ? UINT64_MAX : searched * perSlice;
+    switch (walk.step(markedEnd)) {
+      case MessageWalk::Step::Next:
+        break;
+      case MessageWalk::Step::End:
+        return;
+      case MessageWalk::Step::WaitForMarks:
+        marks.searchSlice(searched++);
+        break;
+      case MessageWalk::Step::Paused:
+        if (walk.index() != second.checkpoints[next].index) break;
+        walk.pauseAt(UINT64_MAX);
+        if (adopt(second, second.checkpoints[next], walk, matches, keepLines)) return;
+        next = second.checkpoints.size();
+        break;
+    }
+  }
+}

@@ -1,0 +1,183 @@
+// The scan of a mapped file skips messages by where the strings occur in the file and
+// reads the two halves of a large file on two threads. Whatever the packet holds, it must
+// find exactly what one plain reading of every message through the read window finds:
+// the same matches, display lines, end and last header.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "paksift/search/candidate_blocks.h"
+#include "paksift/search/message_file_reader.h"
+#include "paksift/search/scan.h"
+#include "search_fixture.h"
+#include "support/packet_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr std::uint64_t sliceBytes = CandidateBlocks::sliceBytes;
+
+// Common words, and now and then one of the searched ones, so that most messages can be
+// passed over by where the strings occur.
+std::string randomLine(std::mt19937& rng) {
+  static const char* const common[] = {"the", "modem", "was", "here", "board", "reply", "  ",
+                                       "sysop", "door", "game", "baud", "net"};
+  static const char* const rare[] = {"Kilroy", "kilroy", "KILROY", "zebra", "smith"};
+  std::string line;
+  const int count = 3 + static_cast<int>(rng() % 9);
+  for (int i = 0; i < count; ++i) {
+    if (!line.empty()) line += ' ';
+    line += rng() % 400 == 0 ? rare[rng() % std::size(rare)] : common[rng() % std::size(common)];
+  }
+  return line;
+}
+
+// About 9 MB of messages (more than the four slices from which the file is read in two
+// halves), and the headers' block indexes.
+packet::Packet randomPacket(unsigned seed) {
+  std::mt19937 rng(seed);
+  const char* const senders[] = {"SMITH", "JONES", "KILROY", "SYSOP"};
+  const int conferences[] = {0, 5, 7, 300};
+  packet::Packet p;
+  for (int n = 1; n <= 9000; ++n) {
+    packet::Message m;
+    m.number = n;
+    m.from = senders[rng() % 4];
+    m.conference = conferences[rng() % 4];
+    m.subject = rng() % 20 == 0 ? "About Kilroy" : "Re: the board";
+    m.rightJustify = rng() % 2 == 0;
+    const int lines = 4 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < lines; ++i) m.lines.push_back(randomLine(rng));
+    p.messages.push_back(std::move(m));
+  }
+  return p;
+}
+
+struct Damage {
+  const char* name;
+  // Where the file's messages end early: a block count of 0 at this header (by its place
+  // among the headers, as a fraction of them), or none.
+  double zeroCountAt = -1;
+  double negativeCountAt = -1;
+};
+
+// The packet's bytes, with what can trip the shortcuts written into the message texts:
+// text blocks whose count field looks like a header's (one at the block where the second
+// half begins), a word across the first slice boundary, NULs followed by more text.
+std::string damagedFile(const packet::Packet& p, const Damage& damage, unsigned seed) {
+  std::string bytes = packet::messagesDat(p);
+  const std::vector<std::uint32_t> headers = packet::headerBlocks(p);
+  const std::set<std::uint64_t> headerSet(headers.begin(), headers.end());
+  const std::uint64_t blocks = bytes.size() / blockSize;
+  const auto textBlock = [&](std::uint64_t block) { return block > 0 && block < blocks && !headerSet.count(block); };
+  std::mt19937 rng(seed);
+  for (std::uint64_t block = 1; block < blocks; ++block) {
+    if (!textBlock(block)) continue;
+    if (rng() % 20 == 0) bytes.replace(block * blockSize + hdr::blocks, 6, "    17");
+    if (rng() % 50 == 0) bytes[block * blockSize + rng() % blockSize] = '\0';
+  }
+  const std::uint64_t slices = (bytes.size() + sliceBytes - 1) / sliceBytes;
+  const std::uint64_t middle = slices / 2 * (sliceBytes / blockSize);
+  EXPECT_TRUE(textBlock(middle)) << "the second half should begin inside a message";
+  bytes.replace(middle * blockSize + hdr::blocks, 6, "     3");
+  const std::uint64_t across = sliceBytes - 3;
+  EXPECT_TRUE(textBlock(across / blockSize) && textBlock((across + 6) / blockSize));
+  bytes.replace(across, 6, "Kilroy");
+  const auto countAt = [&](double where, const char* field) {
+    if (where < 0) return;
+    const std::uint64_t header = headers[static_cast<std::size_t>(where * static_cast<double>(headers.size()))];
+    bytes.replace(header * blockSize + hdr::blocks, 6, field);
+  };
+  countAt(damage.zeroCountAt, "     0");
+  countAt(damage.negativeCountAt, "    -2");
+  return bytes;
+}
+
+struct Search {
+  const char* name;
+  const char* string1;
+  const char* string2;
+  int field1, field2, negationMode, logic, caseInsensitive;
+};
+
+struct Result {
+  ScanEnd end;
+  std::vector<std::uint32_t> blocks;
+  std::vector<DisplayLine> lines;
+  std::uint32_t lastIndex = 0;
+};
+
+Result scanOnce(const std::string& path, bool window, std::uint32_t capacity) {
+  MessageFileReader::preferWindow(window);
+  resetMatchEngine();
+  MatchList list;
+  list.capacity = capacity;
+  Result r;
+  r.end = collectMatches(path, list, true, &r.lastIndex);
+  r.blocks = list.blocks;
+  r.lines = list.lines;
+  MessageFileReader::preferWindow(false);
+  return r;
+}
+
+using SplitScan = SearchTest;
+
+TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
+  const Damage damages[] = {
+      {"whole packet"},
+      {"a zero block count in the second half", 0.8},
+      {"a negative block count in the first half", -1, 0.3},
+  };
+  const Search searches[] = {
+      {"word anywhere", "Kilroy", "", FieldEntireMessage, 0, NegationSingle, 0, 0},
+      {"word in the body, any case", "kilroy", "", FieldMessageBody, 0, NegationSingle, 0, 1},
+      {"blanks, which NULs make", "zebra  ", "", FieldMessageBody, 0, NegationSingle, 0, 0},
+      {"blanks across the header", "  1", "", FieldEntireMessage, 0, NegationSingle, 0, 0},
+      {"sender", "smith", "", FieldFrom, 0, NegationSingle, 0, 1},
+      {"subject", "kilroy", "", FieldSubject, 0, NegationSingle, 0, 1},
+      {"conference name", "general", "", FieldConference, 0, NegationSingle, 0, 1},
+      {"NOT", "!kilroy", "", FieldEntireMessage, 0, NegationSingleNot, 0, 1},
+      {"OR", "zebra", "kilroy", FieldMessageBody, FieldSubject, NegationBoth, LogicOr, 1},
+      {"AND NOT", "kilroy", "!zebra", FieldMessageBody, FieldEntireMessage, NegationSecondNot, LogicAnd, 1},
+      {"absent", "qzxjvkw", "", FieldEntireMessage, 0, NegationSingle, 0, 1},
+  };
+  TempDir dir;
+  const packet::Packet p = randomPacket(7);
+  for (const Damage& damage : damages) {
+    const std::string path = dir.file(std::string("MESSAGES") + std::to_string(&damage - damages) + ".DAT");
+    const std::string bytes = damagedFile(p, damage, 11);
+    ASSERT_GE(bytes.size(), 4 * sliceBytes);
+    packet::writeFile(path, bytes);
+    for (const Search& s : searches) {
+      resetSearchSettings();
+      searchSettings.searchString1 = s.string1;
+      searchSettings.searchString2 = s.string2;
+      searchSettings.searchField1 = static_cast<std::int16_t>(s.field1);
+      searchSettings.searchField2 = static_cast<std::int16_t>(s.field2);
+      searchSettings.negationMode = static_cast<std::int16_t>(s.negationMode);
+      searchSettings.logic = static_cast<std::int16_t>(s.logic);
+      searchSettings.caseInsensitive = static_cast<std::int16_t>(s.caseInsensitive);
+      const Result plain = scanOnce(path, true, 0);
+      // Unlimited, then a match list that fills up near the end, then one that fills in
+      // the first half.
+      std::vector<std::uint32_t> capacities = {0};
+      if (plain.blocks.size() > 10) capacities.push_back(static_cast<std::uint32_t>(plain.blocks.size() - 3));
+      if (plain.blocks.size() > 100) capacities.push_back(50);
+      for (const std::uint32_t capacity : capacities) {
+        SCOPED_TRACE(testing::Message() << damage.name << ", " << s.name << ", capacity " << capacity);
+        const Result expected = capacity == 0 ? plain : scanOnce(path, true, capacity);
+        const Result split = scanOnce(path, false, capacity);
+        EXPECT_EQ(split.end, expected.end);
+        EXPECT_EQ(split.lastIndex, expected.lastIndex);
+        EXPECT_EQ(split.blocks, expected.blocks);
+        EXPECT_TRUE(split.lines == expected.lines);
+      }
+    }
+  }
+}
+
+}  // namespace
