@@ -9,6 +9,10 @@ namespace {
 static_assert(CandidateBlocks::sliceBytes % (blockSize * 64) == 0);
 static_assert(CandidateBlocks::blocksPerSlice * blockSize == CandidateBlocks::sliceBytes);
 
+// The piece of a slice searched for every pattern in turn.
+constexpr std::size_t pieceBytes = 16 * 1024;
+static_assert(pieceBytes % blockSize == 0 && CandidateBlocks::sliceBytes % pieceBytes == 0);
+
 void setMark(std::vector<std::uint64_t>& marks, std::uint64_t block) {
   marks[block / 64] |= std::uint64_t{1} << (block % 64);
 }
@@ -34,19 +38,25 @@ std::string_view CandidateBlocks::searchSlice(std::uint64_t slice, std::string_v
   const auto sliceLength = static_cast<std::size_t>(std::min(byteLimit_, begin + sliceBytes) - begin);
   const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(file.size() - begin, sliceLength + reach_));
   const std::string_view bytes = file.substr(static_cast<std::size_t>(begin), length);
-  for (std::size_t k = 0; k < patterns_.size(); ++k)
-    markOccurrences(*patterns_[k], occurrences_[k], bytes, begin, sliceLength);
-  if (markNuls_) markNulBlocks(bytes.substr(0, sliceLength), begin);
+  // With more than one thing to look for, each piece is searched for all of them while it
+  // is in the nearest cache.
+  const std::size_t piece = patterns_.size() + markNuls_ > 1 ? pieceBytes : sliceLength;
+  for (std::size_t from = 0; from < sliceLength; from += piece) {
+    const std::size_t to = std::min(sliceLength, from + piece);
+    for (std::size_t k = 0; k < patterns_.size(); ++k)
+      markOccurrences(*patterns_[k], occurrences_[k], bytes, begin, from, to);
+    if (markNuls_) markNulBlocks(bytes.substr(from, to - from), begin + from);
+  }
   return bytes;
 }
 
 // One mark a block is enough, so after an occurrence the search goes on at the next block.
 void CandidateBlocks::markOccurrences(const Pattern& pattern, Marks& marks, std::string_view bytes,
-                                      std::uint64_t begin, std::size_t sliceLength) {
-  std::size_t from = 0;
-  while (from < sliceLength) {
-    const std::size_t at = findPattern(pattern, bytes.substr(from));
-    if (at == std::string_view::npos || from + at >= sliceLength) return;
+                                      std::uint64_t begin, std::size_t from, std::size_t to) {
+  const std::size_t reach = std::min(bytes.size(), to + pattern.bytes.size() - 1);
+  while (from < to) {
+    const std::size_t at = findPattern(pattern, bytes.substr(from, reach - from));
+    if (at == std::string_view::npos || from + at >= to) return;
     const std::size_t block = (from + at) / blockSize;
     setMark(marks, begin / blockSize + block);
     from = (block + 1) * blockSize;

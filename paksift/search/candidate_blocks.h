@@ -1,7 +1,7 @@
 // Marks where in the message file a match may be, so that the scan runs the match engine
 // only on messages with a mark and reads just the block counts of the rest: for each
 // pattern, the 128-byte blocks in which an occurrence of it starts, and the blocks that
-// hold a NUL. The mapped file is searched in slices of 1 MB; different slices may be
+// hold a NUL. The mapped file is searched in slices of 256 KB; different slices may be
 // searched on different threads at once.
 #pragma once
 #include <algorithm>
@@ -16,7 +16,7 @@ class CandidateBlocks {
  public:
   // Slices hold this many bytes: whole blocks and whole 64-block mark words, so two
   // threads searching two slices never write the same word.
-  static constexpr std::uint64_t sliceBytes = 1u << 20;
+  static constexpr std::uint64_t sliceBytes = 1u << 18;
   static constexpr std::uint64_t blocksPerSlice = sliceBytes / 128;
 
   // `file` is the whole mapped message file and must stay mapped while this lives. Only
@@ -42,21 +42,24 @@ class CandidateBlocks {
  private:
   using Marks = std::vector<std::uint64_t>;  // one bit a block
 
+  // Any bit of [first, end) set; blocks past the marks count as unmarked.
   static bool anyMark(const Marks& marks, std::uint64_t first, std::uint64_t end) {
     end = std::min<std::uint64_t>(end, marks.size() * 64);
-    while (first < end) {
-      const std::uint64_t from = first % 64;
-      const std::uint64_t width = std::min<std::uint64_t>(64 - from, end - first);
-      std::uint64_t bits = marks[first / 64] >> from;
-      if (width < 64) bits &= (std::uint64_t{1} << width) - 1;
-      if (bits) return true;
-      first += width;
-    }
-    return false;
+    if (first >= end) return false;
+    const std::uint64_t firstWord = first / 64, lastWord = (end - 1) / 64;
+    const std::uint64_t from = ~std::uint64_t{0} << (first % 64);
+    const std::uint64_t to = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
+    if (firstWord == lastWord) return (marks[firstWord] & from & to) != 0;
+    if (marks[firstWord] & from) return true;
+    for (std::uint64_t w = firstWord + 1; w < lastWord; ++w)
+      if (marks[w]) return true;
+    return (marks[lastWord] & to) != 0;
   }
 
+  // Marks the occurrences that start at [from, to) of the slice's `bytes` (the slice begins
+  // at file offset `begin`).
   void markOccurrences(const Pattern& pattern, Marks& marks, std::string_view bytes, std::uint64_t begin,
-                       std::size_t sliceLength);
+                       std::size_t from, std::size_t to);
   void markNulBlocks(std::string_view bytes, std::uint64_t begin);
 
   std::string_view file_;

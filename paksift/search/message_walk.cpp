@@ -77,8 +77,10 @@ void MessageWalk::passQuiet(std::uint64_t markedEnd, std::string_view held, std:
     // Any block ahead may be the next header: ask for the few after this one early, as
     // waiting for each header in turn is what this loop would otherwise spend its time on.
     fetched = std::max(fetched, index);
-    for (const std::uint64_t ahead = std::min(index + prefetchBlocks, heldEnd); fetched < ahead; ++fetched)
+    for (const std::uint64_t ahead = std::min(index + prefetchBlocks, heldEnd); fetched < ahead; ++fetched) {
+      __builtin_prefetch(bytes + (fetched - heldBlock) * blockSize);
       __builtin_prefetch(bytes + (fetched - heldBlock) * blockSize + hdr::blocks);
+    }
     const std::uint8_t* header = bytes + (index - heldBlock) * blockSize;
     const int count = plainBlockCount(header + hdr::blocks);
     if (count == 0) break;

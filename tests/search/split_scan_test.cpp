@@ -15,6 +15,7 @@
 #include "paksift/search/scan.h"
 #include "search_fixture.h"
 #include "support/packet_builder.h"
+#include "support/search_definition.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -99,9 +100,7 @@ std::string damagedFile(const packet::Packet& p, const Damage& damage, unsigned 
 
 struct Search {
   const char* name;
-  const char* string1;
-  const char* string2;
-  int field1, field2, negationMode, logic, caseInsensitive;
+  SearchDefinition definition;
 };
 
 struct Result {
@@ -133,17 +132,17 @@ TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
       {"a negative block count in the first half", -1, 0.3},
   };
   const Search searches[] = {
-      {"word anywhere", "Kilroy", "", FieldEntireMessage, 0, NegationSingle, 0, 0},
-      {"word in the body, any case", "kilroy", "", FieldMessageBody, 0, NegationSingle, 0, 1},
-      {"blanks, which NULs make", "zebra  ", "", FieldMessageBody, 0, NegationSingle, 0, 0},
-      {"blanks across the header", "  1", "", FieldEntireMessage, 0, NegationSingle, 0, 0},
-      {"sender", "smith", "", FieldFrom, 0, NegationSingle, 0, 1},
-      {"subject", "kilroy", "", FieldSubject, 0, NegationSingle, 0, 1},
-      {"conference name", "general", "", FieldConference, 0, NegationSingle, 0, 1},
-      {"NOT", "!kilroy", "", FieldEntireMessage, 0, NegationSingleNot, 0, 1},
-      {"OR", "zebra", "kilroy", FieldMessageBody, FieldSubject, NegationBoth, LogicOr, 1},
-      {"AND NOT", "kilroy", "!zebra", FieldMessageBody, FieldEntireMessage, NegationSecondNot, LogicAnd, 1},
-      {"absent", "qzxjvkw", "", FieldEntireMessage, 0, NegationSingle, 0, 1},
+      {"word anywhere", {"Kilroy", "", FieldEntireMessage, 0, NegationSingle, 0, 0}},
+      {"word in the body, any case", {"kilroy", "", FieldMessageBody, 0, NegationSingle, 0, 1}},
+      {"blanks, which NULs make", {"zebra  ", "", FieldMessageBody, 0, NegationSingle, 0, 0}},
+      {"blanks across the header", {"  1", "", FieldEntireMessage, 0, NegationSingle, 0, 0}},
+      {"sender", {"smith", "", FieldFrom, 0, NegationSingle, 0, 1}},
+      {"subject", {"kilroy", "", FieldSubject, 0, NegationSingle, 0, 1}},
+      {"conference name", {"general", "", FieldConference, 0, NegationSingle, 0, 1}},
+      {"NOT", {"!kilroy", "", FieldEntireMessage, 0, NegationSingleNot, 0, 1}},
+      {"OR", {"zebra", "kilroy", FieldMessageBody, FieldSubject, NegationBoth, LogicOr, 1}},
+      {"AND NOT", {"kilroy", "!zebra", FieldMessageBody, FieldEntireMessage, NegationSecondNot, LogicAnd, 1}},
+      {"absent", {"qzxjvkw", "", FieldEntireMessage, 0, NegationSingle, 0, 1}},
   };
   TempDir dir;
   const packet::Packet p = randomPacket(7);
@@ -154,13 +153,7 @@ TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
     packet::writeFile(path, bytes);
     for (const Search& s : searches) {
       resetSearchSettings();
-      searchSettings.searchString1 = s.string1;
-      searchSettings.searchString2 = s.string2;
-      searchSettings.searchField1 = static_cast<std::int16_t>(s.field1);
-      searchSettings.searchField2 = static_cast<std::int16_t>(s.field2);
-      searchSettings.negationMode = static_cast<std::int16_t>(s.negationMode);
-      searchSettings.logic = static_cast<std::int16_t>(s.logic);
-      searchSettings.caseInsensitive = static_cast<std::int16_t>(s.caseInsensitive);
+      applySearch(s.definition);
       const Result plain = scanOnce(path, true, 0);
       // Unlimited, then a match list that fills up near the end, then one that fills in
       // the first half.
