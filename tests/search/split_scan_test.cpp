@@ -85,8 +85,10 @@ std::string damagedFile(const packet::Packet& p, const Damage& damage, unsigned 
   const std::uint64_t middle = slices / 2 * (sliceBytes / blockSize);
   EXPECT_TRUE(textBlock(middle)) << "the second half should begin inside a message";
   bytes.replace(middle * blockSize + hdr::blocks, 6, "     3");
-  const std::uint64_t across = sliceBytes - 3;
-  EXPECT_TRUE(textBlock(across / blockSize) && textBlock((across + 6) / blockSize));
+  // A word across the first slice boundary that falls inside a message text.
+  std::uint64_t across = sliceBytes - 3;
+  while (!textBlock(across / blockSize) || !textBlock((across + 6) / blockSize)) across += sliceBytes;
+  EXPECT_LT(across, bytes.size() / 2);
   bytes.replace(across, 6, "Kilroy");
   const auto countAt = [&](double where, const char* field) {
     if (where < 0) return;
