@@ -1,6 +1,7 @@
 #include "paksift/search/substring_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "paksift/search/byte_frequency.h"
@@ -57,10 +58,10 @@ std::size_t findPortable(const Pattern& p, const char* h, std::size_t begin, std
 #if PAKSIFT_X86
 
 // Each candidate of a bit mask of block positions starting at `base`, in order.
-inline std::size_t verifyMask(const Pattern& p, const char* h, std::size_t base, unsigned mask,
-                              std::size_t lastStart) {
+template <class Mask>
+inline std::size_t verifyMask(const Pattern& p, const char* h, std::size_t base, Mask mask, std::size_t lastStart) {
   while (mask) {
-    const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(mask));
+    const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     if (at <= lastStart && equalAt(p, h + at)) return at;
     mask &= mask - 1;
   }
@@ -142,9 +143,57 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const Pattern& p, const cha
   return npos;
 }
 
+struct Avx512Probe {
+  __m512i b1, o1, b2, o2;
+  const char* h1;
+  const char* h2;
+};
+
+// Bit k set: both rare bytes match for the start at + k.
+__attribute__((target("avx512bw"), always_inline)) inline std::uint64_t avx512Hits(const Avx512Probe& q,
+                                                                                 std::size_t at) {
+  const __m512i x = _mm512_or_si512(_mm512_loadu_si512(q.h1 + at), q.o1);
+  const __m512i y = _mm512_or_si512(_mm512_loadu_si512(q.h2 + at), q.o2);
+  return _mm512_cmpeq_epi8_mask(x, q.b1) & _mm512_cmpeq_epi8_mask(y, q.b2);
+}
+
+// As findAvx2, 64 starts a vector: half the instructions for the same bytes, which tells
+// when the bytes come from the cache.
+__attribute__((target("avx512bw"))) std::size_t findAvx512(const Pattern& p, const char* h, std::size_t n) {
+  const std::size_t m = p.bytes.size();
+  const std::size_t starts = n - m + 1;
+  if (starts < 64) return findAvx2(p, h, n);
+  const Avx512Probe q{_mm512_set1_epi8(p.bytes[p.rare1]), _mm512_set1_epi8(p.orMask[p.rare1]),
+                      _mm512_set1_epi8(p.bytes[p.rare2]), _mm512_set1_epi8(p.orMask[p.rare2]),
+                      h + p.rare1, h + p.rare2};
+  const std::size_t lastStart = n - m;
+  std::size_t i = 0;
+  for (; i + 128 <= starts; i += 128) {
+    const std::uint64_t a = avx512Hits(q, i), b = avx512Hits(q, i + 64);
+    if (!(a | b)) continue;
+    if (a)
+      if (std::size_t at = verifyMask(p, h, i, a, lastStart); at != npos) return at;
+    if (b)
+      if (std::size_t at = verifyMask(p, h, i + 64, b, lastStart); at != npos) return at;
+  }
+  for (; i + 64 <= starts; i += 64)
+    if (const std::uint64_t mask = avx512Hits(q, i))
+      if (std::size_t at = verifyMask(p, h, i, mask, lastStart); at != npos) return at;
+  if (i < starts) {
+    i = starts - 64;
+    if (const std::uint64_t mask = avx512Hits(q, i)) return verifyMask(p, h, i, mask, lastStart);
+  }
+  return npos;
+}
+
 bool cpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
+}
+
+bool cpuHasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw");
 }
 
 #endif  // PAKSIFT_X86
@@ -157,6 +206,7 @@ using FindFunction = std::size_t (*)(const Pattern&, const char*, std::size_t);
 
 FindFunction functionFor(SearchPath path) {
 #if PAKSIFT_X86
+  if (path == SearchPath::Avx512) return findAvx512;
   if (path == SearchPath::Avx2) return findAvx2;
   if (path == SearchPath::Sse2) return findSse2;
 #endif
@@ -166,7 +216,7 @@ FindFunction functionFor(SearchPath path) {
 
 SearchPath widestPath() {
 #if PAKSIFT_X86
-  return cpuHasAvx2() ? SearchPath::Avx2 : SearchPath::Sse2;
+  return cpuHasAvx512() ? SearchPath::Avx512 : cpuHasAvx2() ? SearchPath::Avx2 : SearchPath::Sse2;
 #else
   return SearchPath::Portable;
 #endif
@@ -193,6 +243,7 @@ void chooseRareBytes(Pattern& p) {
 
 bool searchPathAvailable(SearchPath path) {
 #if PAKSIFT_X86
+  if (path == SearchPath::Avx512) return cpuHasAvx512();
   if (path == SearchPath::Avx2) return cpuHasAvx2();
   return true;
 #else

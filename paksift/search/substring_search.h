@@ -1,7 +1,7 @@
 // The substring search under the match engine: finds a prepared pattern in a text,
 // folding A-Z where the pattern asks for it. It looks for the pattern's two rarest bytes
-// a whole vector of positions at a time (AVX2 where the processor has it, else SSE2,
-// else byte by byte) and compares the whole pattern only where both are there.
+// a whole vector of positions at a time (AVX-512 or AVX2 where the processor has it, else
+// SSE2, else byte by byte) and compares the whole pattern only where both are there.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,7 +21,7 @@ struct Pattern {
 // Fills rare1, rare2, folded and hasBlank from bytes and orMask.
 void chooseRareBytes(Pattern& pattern);
 
-enum class SearchPath { Portable, Sse2, Avx2 };
+enum class SearchPath { Portable, Sse2, Avx2, Avx512 };
 
 // Whether this processor and build can run the path.
 bool searchPathAvailable(SearchPath path);

@@ -254,7 +254,7 @@ TEST_F(MatchEngine, FindsPatternsAtEveryPositionOfLongTexts) {
 // Every search path the processor runs, each in force for one pass of a test body.
 std::vector<SearchPath> availablePaths() {
   std::vector<SearchPath> paths;
-  for (SearchPath p : {SearchPath::Portable, SearchPath::Sse2, SearchPath::Avx2})
+  for (SearchPath p : {SearchPath::Portable, SearchPath::Sse2, SearchPath::Avx2, SearchPath::Avx512})
     if (searchPathAvailable(p)) paths.push_back(p);
   return paths;
 }
@@ -266,7 +266,10 @@ struct ForcedPath {
 };
 
 const char* pathName(SearchPath p) {
-  return p == SearchPath::Avx2 ? "AVX2" : p == SearchPath::Sse2 ? "SSE2" : "portable";
+  return p == SearchPath::Avx512 ? "AVX-512"
+         : p == SearchPath::Avx2  ? "AVX2"
+         : p == SearchPath::Sse2  ? "SSE2"
+                                  : "portable";
 }
 
 std::size_t referencePosition(std::string text, std::string pattern, bool ci) {
