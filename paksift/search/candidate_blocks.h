@@ -25,6 +25,7 @@ class CandidateBlocks {
                   std::uint64_t blockLimit);
 
   std::uint64_t sliceCount() const { return sliceCount_; }
+  std::uint64_t fileSize() const { return file_.size(); }
   // Marks the occurrences that start in the slice. Returns the slice's bytes (and the few
   // after it an occurrence may reach into), just read and so still in the cache.
   std::string_view searchSlice(std::uint64_t slice) { return searchSlice(slice, file_); }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr std::uint64_t releaseStep = 4u << 20;
 constexpr std::size_t window = 1u << 20;
 
 bool windowPreferred = false;
+std::function<void(const std::string&)> mappedHook;
 
 std::uint64_t pageSize() {
   static const std::uint64_t size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -29,6 +31,8 @@ std::uint64_t pageDown(std::uint64_t offset) { return offset - offset % pageSize
 
 void MessageFileReader::preferWindow(bool on) { windowPreferred = on; }
 
+void MessageFileReader::afterMapping(std::function<void(const std::string&)> hook) { mappedHook = std::move(hook); }
+
 MessageFileReader::MessageFileReader(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
@@ -40,6 +44,7 @@ MessageFileReader::MessageFileReader(const std::string& path) {
   if (m == MAP_FAILED) return;
   map_ = static_cast<const char*>(m);
   ::madvise(m, fileSize_, MADV_SEQUENTIAL);
+  if (mappedHook) mappedHook(path);
 }
 
 MessageFileReader::~MessageFileReader() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ class MessageFileReader {
 
   // Read through the window even where the file could be mapped (tests).
   static void preferWindow(bool on);
+  // Called with the path each time a file has been mapped (tests: to cut it short then).
+  static void afterMapping(std::function<void(const std::string&)> hook);
 
  private:
   std::string_view fetchMapped(std::uint64_t offset, std::size_t length);

@@ -14,8 +14,9 @@
 class MessageFileReader;
 struct MatchList;
 
-// How the reading of the message file ended.
-enum class ScanEnd { FileEnd, CapacityReached, TooLarge, Unreadable };
+// How the reading of the message file ended. FileCut: the mapped file was cut short by
+// someone else while it was read.
+enum class ScanEnd { FileEnd, CapacityReached, TooLarge, Unreadable, FileCut };
 
 class MessageWalk {
  public:

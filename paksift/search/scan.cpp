@@ -28,6 +28,7 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
+#include "platform/mapped_reads.h"
 #include "platform/memory.h"
 
 namespace {
@@ -94,6 +95,7 @@ ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLin
   MessageWalk walk(reader, matches, keepLines);
   if (reader.mapped() && !walk.patternsToMark().empty()) {
     // No message past the last index a scan reaches can matter.
+    const platform::MappedReadGuard guard;
     CandidateBlocks marks(reader.mappedFile(), walk.patternsToMark(), walk.nulsWanted(),
                           std::uint64_t{maxBlockIndex} + 1 + longestMessage);
     walk.useMarks(marks);
@@ -157,6 +159,12 @@ void scanPacket() {
   } else if (end == ScanEnd::Unreadable) {
     scanning.close();
     noMessagesGram();
+    return;
+  } else if (end == ScanEnd::FileCut) {
+    // What was found so far may be wrong for the file as it is now: nothing is shown or
+    // written.
+    scanning.close();
+    nastyGram("The message file was cut short while it was scanned!");
     return;
   }
   scanning.close();

@@ -14,6 +14,7 @@
 #include "paksift/search/message_file_reader.h"
 #include "paksift/search/message_walk.h"
 #include "paksift/state/match_list.h"
+#include "platform/mapped_reads.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct SecondHalf {
   std::vector<Checkpoint> checkpoints;
   std::vector<Event> events;
   std::uint64_t searchedEnd = 0;  // its slices below this one are searched
+  bool fileCut = false;           // a mapped page had gone: the file was cut short meanwhile
   std::exception_ptr failure;
 };
 
@@ -57,34 +59,50 @@ void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64
   MessageFileReader reader(path);
   if (!reader.mapped()) return;
   const std::string_view file = reader.mappedFile();
+  // Another size than the first thread saw: the file was changed meanwhile.
+  if (file.size() != marks.fileSize()) {
+    out.fileCut = true;
+    return;
+  }
   MessageWalk walk(reader, out.matches, keepLines, false);
   walk.useMarks(marks);
-  std::optional<std::uint64_t> start = likelyHeader(file, firstSlice * perSlice);
+  std::optional<std::uint64_t> start;
+  if (!platform::readMapped([&] { start = likelyHeader(file, firstSlice * perSlice); })) out.fileCut = true;
   if (!start) return;
   walk.moveTo(*start);
   bool reading = true;
   for (std::uint64_t slice = firstSlice; reading && slice < marks.sliceCount() && !stop.load(); ++slice) {
-    const std::string_view held = marks.searchSlice(slice, file);
-    out.searchedEnd = slice + 1;
-    const bool last = slice + 1 == marks.sliceCount();
-    const std::uint64_t markedEnd = last ? UINT64_MAX : (slice + 1) * perSlice;
-    if (walk.index() < markedEnd) out.checkpoints.push_back({walk.index(), out.matches.blocks.size()});
-    for (;;) {
-      if (out.matches.blocks.size() >= cap) {
-        reading = false;
-        break;
+    const bool read = platform::readMapped([&] {
+      const std::string_view held = marks.searchSlice(slice, file);
+      out.searchedEnd = slice + 1;
+      const bool last = slice + 1 == marks.sliceCount();
+      const std::uint64_t markedEnd = last ? UINT64_MAX : (slice + 1) * perSlice;
+      if (walk.index() < markedEnd) out.checkpoints.push_back({walk.index(), out.matches.blocks.size()});
+      for (;;) {
+        if (out.matches.blocks.size() >= cap) {
+          reading = false;
+          return;
+        }
+        const MessageWalk::Step step = walk.step(markedEnd, held, slice * perSlice);
+        if (step == MessageWalk::Step::Next) continue;
+        if (step != MessageWalk::Step::End) return;
+        out.events.push_back({walk.index(), false, walk.end()});
+        // That reading may have begun at a block that only looked like a header: try
+        // again after its end, in case the first thread's reading comes this way.
+        start = walk.end() == ScanEnd::TooLarge ? std::nullopt : likelyHeader(file, walk.index() + 1);
+        if (!start) {
+          reading = false;
+          return;
+        }
+        walk.moveTo(*start);
+        out.checkpoints.push_back({*start, out.matches.blocks.size()});
       }
-      const MessageWalk::Step step = walk.step(markedEnd, held, slice * perSlice);
-      if (step == MessageWalk::Step::Next) continue;
-      if (step != MessageWalk::Step::End) break;
-      out.events.push_back({walk.index(), false, walk.end()});
-      // That reading may have begun at a block that only looked like a header: try again
-      // after its end, in case the first thread's reading comes this way.
-      start = walk.end() == ScanEnd::TooLarge ? std::nullopt : likelyHeader(file, walk.index() + 1);
-      if (!start) return;
-      walk.moveTo(*start);
-      out.checkpoints.push_back({*start, out.matches.blocks.size()});
+    });
+    if (!read) {
+      out.fileCut = true;
+      return;
     }
+    if (!start) return;
   }
   out.events.push_back({walk.index(), true, ScanEnd::FileEnd});
 }
@@ -122,9 +140,14 @@ bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, Message
 void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, MatchList& matches,
                bool keepLines) {
   const std::uint64_t slices = marks.sliceCount();
+  // A mapped page that has gone ends the scan: the file was cut short while it was read.
+  const auto fileCut = [&walk] { walk.endAt(walk.index(), ScanEnd::FileCut); };
   if (slices == 0) {
-    while (walk.step() == MessageWalk::Step::Next) {
-    }
+    if (!platform::readMapped([&] {
+          while (walk.step() == MessageWalk::Step::Next) {
+          }
+        }))
+      fileCut();
     return;
   }
   std::uint64_t firstHalf = slices;
@@ -156,40 +179,53 @@ void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& wal
       }
     } stopOnExit{stop};
     for (std::uint64_t slice = 0; slice < firstHalf; ++slice) {
-      const std::string_view held = marks.searchSlice(slice);
-      const std::uint64_t markedEnd = slice + 1 == slices ? UINT64_MAX : (slice + 1) * perSlice;
-      MessageWalk::Step step;
-      do step = walk.step(markedEnd, held, slice * perSlice);
-      while (step == MessageWalk::Step::Next);
+      MessageWalk::Step step = MessageWalk::Step::Next;
+      const bool read = platform::readMapped([&] {
+        const std::string_view held = marks.searchSlice(slice);
+        const std::uint64_t markedEnd = slice + 1 == slices ? UINT64_MAX : (slice + 1) * perSlice;
+        do step = walk.step(markedEnd, held, slice * perSlice);
+        while (step == MessageWalk::Step::Next);
+      });
+      if (!read) {
+        fileCut();
+        return;
+      }
       if (step == MessageWalk::Step::End) return;
     }
     if (firstHalf == slices) return;
     stopOnExit.armed = false;  // the second thread reads on to its end
   }
   if (second.failure) std::rethrow_exception(second.failure);
+  if (second.fileCut) {
+    fileCut();
+    return;
+  }
 
   // The second half: read on, pausing at each header the second thread read, until one
   // is reached; its slices are searched, the rest are searched here as they are needed.
   std::uint64_t searched = second.searchedEnd;
   std::size_t next = 0;
-  for (;;) {
-    while (next < second.checkpoints.size() && second.checkpoints[next].index < walk.index()) ++next;
-    walk.pauseAt(next < second.checkpoints.size() ? second.checkpoints[next].index : UINT64_MAX);
-    const std::uint64_t markedEnd = searched >= slices ? UINT64_MAX : searched * perSlice;
-    switch (walk.step(markedEnd)) {
-      case MessageWalk::Step::Next:
-        break;
-      case MessageWalk::Step::End:
-        return;
-      case MessageWalk::Step::WaitForMarks:
-        marks.searchSlice(searched++);
-        break;
-      case MessageWalk::Step::Paused:
-        if (walk.index() != second.checkpoints[next].index) break;
-        walk.pauseAt(UINT64_MAX);
-        if (adopt(second, second.checkpoints[next], walk, matches, keepLines)) return;
-        next = second.checkpoints.size();
-        break;
+  const bool read = platform::readMapped([&] {
+    for (;;) {
+      while (next < second.checkpoints.size() && second.checkpoints[next].index < walk.index()) ++next;
+      walk.pauseAt(next < second.checkpoints.size() ? second.checkpoints[next].index : UINT64_MAX);
+      const std::uint64_t markedEnd = searched >= slices ? UINT64_MAX : searched * perSlice;
+      switch (walk.step(markedEnd)) {
+        case MessageWalk::Step::Next:
+          break;
+        case MessageWalk::Step::End:
+          return;
+        case MessageWalk::Step::WaitForMarks:
+          marks.searchSlice(searched++);
+          break;
+        case MessageWalk::Step::Paused:
+          if (walk.index() != second.checkpoints[next].index) break;
+          walk.pauseAt(UINT64_MAX);
+          if (adopt(second, second.checkpoints[next], walk, matches, keepLines)) return;
+          next = second.checkpoints.size();
+          break;
+      }
     }
-  }
+  });
+  if (!read) fileCut();
 }

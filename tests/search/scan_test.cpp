@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -283,18 +285,23 @@ TEST_F(Scan, TooLargePacketStopsWithMessage) {
                                 std::to_string(stopIndex) + "!\n\t\tNastygram: No matches found!!\n");
 }
 
+// A random packet in the directory with "Kilroy" in the given share of its messages.
+packet::RandomResult writeKilroyPacket(const TempDir& dir, std::uint64_t seed, std::size_t messages, int percent) {
+  packet::RandomOptions options;
+  options.seed = seed;
+  options.messages = messages;
+  options.needle = "Kilroy";
+  options.needlePercent = percent;
+  return packet::writeRandomPacket(dir.prefix(), options);
+}
+
 // The mapped file and the read window hand the scan the same bytes: a packet of several
 // megabytes (past the steps in which the mapped file's pages are prepared and let go),
 // and a file cut in the middle of its last text, at a length no vector width divides,
 // with the pattern in its very last bytes.
 TEST_F(Scan, MappedAndWindowedReadsFindTheSame) {
   TempDir dir;
-  packet::RandomOptions options;
-  options.seed = 9;
-  options.messages = 9000;
-  options.needle = "Kilroy";
-  options.needlePercent = 2;
-  const packet::RandomResult written = packet::writeRandomPacket(dir.prefix(), options);
+  const packet::RandomResult written = writeKilroyPacket(dir, 9, 9000, 2);
   ASSERT_GT(written.bytes, 12u << 20);
   const std::string packetPath = dir.file("MESSAGES.DAT");
 
@@ -334,6 +341,26 @@ TEST_F(Scan, MappedAndWindowedReadsFindTheSame) {
       EXPECT_EQ(results[0], std::vector<std::uint32_t>{lastHeader}) << c.name;
     }
   }
+}
+
+// A message file cut short by another program while it is scanned ends the scan with a
+// notice, and nothing found in it is shown or written.
+TEST_F(Scan, AFileCutShortWhileScannedEndsTheScanWithANotice) {
+  TempDir dir;
+  const packet::RandomResult written = writeKilroyPacket(dir, 5, 3000, 5);
+  ASSERT_GT(written.bytes, 2u << 20);
+  const std::string path = dir.file("MESSAGES.DAT");
+  MessageFileReader::afterMapping([&](const std::string& mapped) {
+    if (mapped == path) {
+      ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(written.bytes / 3)), 0);
+    }
+  });
+  searchSettings.searchString1 = "kilroy";
+  searchSettings.outputMethod = OutputAsciiNew;
+  searchSettings.outputFile = dir.file("OUT.TXT");
+  EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tNastygram: The message file was cut short while it was scanned!\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("OUT.TXT")));
+  MessageFileReader::afterMapping(nullptr);
 }
 
 }  // namespace
