@@ -108,8 +108,7 @@ MessageWalk::Step MessageWalk::step(std::uint64_t markedEnd, std::string_view he
   if (count == 0) return finish(ScanEnd::FileEnd);
   if (index_ > maxBlockIndex) return finish(ScanEnd::TooLarge);
   if (marks_) {
-    marksNeeded_ = index_ + static_cast<std::uint64_t>(std::max(count, 1));
-    if (marksNeeded_ > markedEnd) return Step::WaitForMarks;
+    if (index_ + static_cast<std::uint64_t>(std::max(count, 1)) > markedEnd) return Step::WaitForMarks;
   }
   const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * blockSize : 0;
   const std::uint64_t textStart = (index_ + 1) * blockSize;

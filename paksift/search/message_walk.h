@@ -34,12 +34,11 @@ class MessageWalk {
   void useMarks(const CandidateBlocks& marks) { marks_ = &marks; }
 
   // Reads the message at the current header. WaitForMarks, having done nothing, when the
-  // message reaches block `markedEnd` or beyond (the marks end there so far). `held` is a
-  // copy of the file's bytes from block `heldBlock` on, which the headers are read from
-  // where it holds them (the buffer a slice was just searched in, still in the cache).
+  // message reaches block `markedEnd` or beyond (the marks end there so far). `held` holds
+  // the file's bytes from block `heldBlock` on (the slice just searched, still in the
+  // cache); headers are read from it where it holds them.
   Step step(std::uint64_t markedEnd = UINT64_MAX, std::string_view held = {}, std::uint64_t heldBlock = 0);
-  // The block of the next header to read, and, after WaitForMarks, the block below which
-  // everything must be marked for it.
+  // The block of the next header to read.
   std::uint64_t index() const { return index_; }
   // Go on from another header (a walk that starts in the middle of the file).
   void moveTo(std::uint64_t index) { index_ = index; }
@@ -51,7 +50,6 @@ class MessageWalk {
     index_ = index;
     end_ = end;
   }
-  std::uint64_t marksNeeded() const { return marksNeeded_; }
   ScanEnd end() const { return end_; }
 
  private:
@@ -75,6 +73,5 @@ class MessageWalk {
   bool quietMatches_ = false;  // a message holding neither string matches (NOT searches)
   std::uint64_t index_ = 1;
   std::uint64_t pauseAt_ = UINT64_MAX;
-  std::uint64_t marksNeeded_ = 0;
   ScanEnd end_ = ScanEnd::FileEnd;
 };
