@@ -20,10 +20,10 @@ void resetStatusWindows() { statusHandles.clear(); }
 
 int failuresReported() { return failureCount; }
 
-int nastyGram(std::string_view text, Gram kind) {
+int nastyGram(std::string_view text, Gram kind, std::string_view detail) {
   if (kind == Gram::Failure) ++failureCount;
   return showPopup(text, "[ NastyGram! ]", colorOf(ErrorBorder), colorOf(ErrorText),
-                   "\t\tNastygram: %s\n");
+                   "\t\tNastygram: %s\n", detail);
 }
 
 namespace {

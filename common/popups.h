@@ -9,7 +9,8 @@
 // shown the same way but not counted.
 enum class Gram { Failure, Notice };
 // Error: "[ NastyGram! ]" in ErrorBorder/ErrorText; batch line "\t\tNastygram: %s\n".
-int nastyGram(std::string_view text, Gram kind = Gram::Failure);
+// A detail (a program's own message, UTF-8) goes on a second row (showPopup).
+int nastyGram(std::string_view text, Gram kind = Gram::Failure, std::string_view detail = {});
 // Failures reported by NastyGrams since the start (a batch run's exit status reads it).
 int failuresReported();
 

@@ -108,7 +108,7 @@ int runForm(std::span<FormField> fields) {
 
     const KeyCode key = getKey();
     if (key == keys::Esc) return -1;
-    if (key == keys::CtrlEnter || (key == keys::Enter && cur == count - 1)) break;
+    if (key == keys::CtrlEnter || key == keys::F10 || (key == keys::Enter && cur == count - 1)) break;
     if (key == keys::Enter || key == keys::Tab || key == keys::Down) {
       goField((cur + 1) % count);
     } else if (key == keys::Up) {

@@ -24,7 +24,8 @@ struct FormField {
 };
 
 // Edit the fields: the texts are shown padded with blanks. Enter moves to the next
-// field and on the last field accepts; Ctrl-Enter accepts from any field; Up/Down and
+// field and on the last field accepts; Ctrl-Enter and F10 (which every terminal can
+// send) accept from any field; Up/Down and
 // Tab move between fields; Left/Right/Home/End move in a field; Backspace and Delete
 // delete; typed characters of the field's class overwrite (Insert toggles insert).
 // Returns 0 when accepted (texts hold the padded results) and -1 on Esc (texts as

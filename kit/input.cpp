@@ -18,9 +18,6 @@ struct InputState {
   std::map<KeyCode, std::function<void()>> hotKeys;
   bool mouseSupport = false;
   MouseButtons held;  // buttons held after the last mouse report
-  // Input that came while the terminal was too small for the screen: kept, in order,
-  // until the screen can be seen again.
-  std::deque<InputEvent> whileTooSmall;
 };
 
 InputState input;
@@ -28,14 +25,6 @@ InputState input;
 bool terminalFits() {
   Terminal* terminal = detail::attachedTerminal();
   return !terminal || terminal->fits(screenRows());
-}
-
-// Input kept while the terminal was too small goes first once the screen shows again.
-void releaseKeptInput() {
-  if (input.whileTooSmall.empty() || !terminalFits()) return;
-  input.lookahead.insert(input.lookahead.begin(), input.whileTooSmall.begin(),
-                         input.whileTooSmall.end());
-  input.whileTooSmall.clear();
 }
 
 std::optional<InputEvent> readTerminal(int timeoutMs) {
@@ -99,7 +88,6 @@ Event nextEvent(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
-    releaseKeptInput();
     flush();
     int wait = -1;
     if (timeoutMs >= 0) {
@@ -112,7 +100,9 @@ Event nextEvent(int timeoutMs) {
       continue;
     }
     if (raw && !terminalFits()) {
-      input.whileTooSmall.push_back(*raw);
+      // Typed blind while only the too-small notice shows: dropped, so that no key
+      // acts on a screen the user could not see.
+      if (raw->kind == InputEvent::Kind::Mouse) input.held = raw->mouse.buttons;
       continue;
     }
     if (!raw || raw->kind == InputEvent::Kind::Idle) {
@@ -146,7 +136,6 @@ bool keyWaiting() {
 
 void flushKeys() {
   input.lookahead.clear();
-  input.whileTooSmall.clear();
   if (Terminal* terminal = detail::attachedTerminal()) terminal->discardInput();
 }
 

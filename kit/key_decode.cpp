@@ -21,7 +21,7 @@ struct Sequence {
 };
 
 // Escape sequences of xterm, VT100/VT220 and the Linux console.
-constexpr std::array<Sequence, 44> sequences{{
+constexpr std::array<Sequence, 46> sequences{{
     {"[A", keys::Up},     {"[B", keys::Down},   {"[C", keys::Right},  {"[D", keys::Left},
     {"OA", keys::Up},     {"OB", keys::Down},   {"OC", keys::Right},  {"OD", keys::Left},
     {"[H", keys::Home},   {"[F", keys::End},    {"OH", keys::Home},   {"OF", keys::End},
@@ -34,6 +34,9 @@ constexpr std::array<Sequence, 44> sequences{{
     {"[[A", fkey(1)},     {"[[B", fkey(2)},     {"[[C", fkey(3)},     {"[[D", fkey(4)},
     {"[[E", fkey(5)},     {"OM", keys::Enter},  {"[Z", ShiftTab},     {"[E", 0},
     {"OE", 0},            {"[G", 0},
+    // Ctrl-Enter where the terminal tells it from Enter (xterm's modifyOtherKeys, and
+    // the CSI u encoding of kitty, foot and others).
+    {"[27;5;13~", keys::CtrlEnter}, {"[13;5u", keys::CtrlEnter},
 }};
 
 // Length of the escape sequence at the start of `rest` (the bytes after Esc), or 0

@@ -6,6 +6,7 @@
 #include "kit/input.h"
 #include "kit/keys.h"
 #include "kit/listview.h"
+#include "kit/utf8.h"
 #include "kit/video.h"
 #include "kit/window.h"
 
@@ -39,9 +40,10 @@ int pickList(const PickList& list, std::span<const std::string> lines) {
   const int border = list.borderStyle == BorderNone ? 0 : 1;
   int left = list.left, right = list.right;
   if (right < 0) {
-    std::size_t widest = 1;
-    for (const std::string& line : lines) widest = std::max(widest, line.size());
-    const int width = std::min(static_cast<int>(widest) + 2 * border, screenCols);
+    int widest = 1;
+    for (const std::string& line : lines)
+      widest = std::max(widest, list.names ? cellWidth(line) : static_cast<int>(line.size()));
+    const int width = std::min(widest + 2 * border, screenCols);
     left = std::clamp(left, 0, screenCols - width);
     right = left + width - 1;
   }
@@ -63,7 +65,11 @@ int pickList(const PickList& list, std::span<const std::string> lines) {
     const bool isLine = index < view.count();
     const std::uint8_t attr = isLine && isCurrent ? list.barAttr : list.textAttr;
     writeRepeat(row, col, attr, ' ', view.geometry.entryWidth);
-    if (isLine) writeAt(row, col, attr, lines[index]);
+    if (!isLine) return;
+    if (list.names)
+      writeNameAt(row, col, attr, lines[index]);
+    else
+      writeAt(row, col, attr, lines[index]);
   };
   drawListPage(view, drawLine);
 

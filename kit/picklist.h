@@ -15,6 +15,7 @@ struct PickList {
   int borderStyle = BorderSingle;
   std::uint8_t borderAttr = 0x07, textAttr = 0x07, barAttr = 0x70;
   int initial = 0;
+  bool names = false;           // the lines are names in UTF-8 (writeNameAt), not CP437
   std::function<void()> onOpen; // called when the window has opened (title, shadow)
 };
 

@@ -290,7 +290,7 @@ class CursesTerminal : public Terminal {
     }
     wchar_t text[2] = {L' ', L'\0'};
     if (utf8_) {
-      text[0] = static_cast<wchar_t>(cp437ToUnicode(cell.ch));
+      text[0] = static_cast<wchar_t>(cell.uni != 0 ? cell.uni : cp437ToUnicode(cell.ch));
     } else if (cell.ch >= 0x20 && cell.ch < 0x7F) {
       text[0] = static_cast<wchar_t>(cell.ch);
     } else if (char line = lineDrawing(cell.ch)) {

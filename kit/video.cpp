@@ -2,7 +2,10 @@
 // last sent to the terminal.
 #include "kit/video.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "kit/screen_internal.h"
@@ -163,9 +166,14 @@ void restoreScreen(const ScreenImage& image) {
   video.cursorVisible = image.cursorVisible;
 }
 
-void suspendTerminal() {
+void suspendTerminal(ClearOnSuspend clear) {
   if (!video.terminal) return;
   video.terminal->suspend();
+  // Cursor home and erase display, on the screen the terminal shows now.
+  if (clear == ClearOnSuspend::Yes && ::isatty(STDOUT_FILENO)) {
+    std::fputs("\x1b[H\x1b[2J", stdout);
+    std::fflush(stdout);
+  }
 }
 
 void resumeTerminal() {

@@ -1,4 +1,5 @@
-// The kit's screen: rows x 80 cells of a CP437 character and a PC attribute byte.
+// The kit's screen: rows x 80 cells of a character (a CP437 byte, or for names any
+// Unicode character) and a PC attribute byte.
 // Everything is drawn into this buffer; flush() sends only the changed cells to the
 // terminal.
 #pragma once
@@ -13,6 +14,9 @@ constexpr int screenCols = 80;
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  // A character code page 437 does not have (a name in UTF-8): shown instead of ch,
+  // which then holds '?'. 0 for every CP437 cell.
+  char32_t uni = 0;
   bool operator==(const Cell&) const = default;
 };
 
@@ -73,8 +77,10 @@ ScreenImage saveScreen();
 void restoreScreen(const ScreenImage& image);
 
 // Hand the terminal to another program (the shell) and take it back; the screen is
-// drawn again in full afterwards.
-void suspendTerminal();
+// drawn again in full afterwards. With ClearOnSuspend::Yes the terminal's screen is
+// cleared once it is handed over, so the other program starts on an empty screen.
+enum class ClearOnSuspend { No, Yes };
+void suspendTerminal(ClearOnSuspend clear = ClearOnSuspend::No);
 void resumeTerminal();
 // Ring the terminal bell (BEL).
 void terminalBell();

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kit/screen_internal.h"
+#include "kit/utf8.h"
 #include "kit/video.h"
 
 namespace kit {
@@ -234,15 +236,52 @@ void gotoXY(int row, int col) {
 int windowCursorRow() { return active() ? active()->curRow : 0; }
 int windowCursorCol() { return active() ? active()->curCol : 0; }
 
-void writeAt(int row, int col, std::uint8_t attr, std::string_view text) {
+namespace {
+
+std::vector<Cell> bytesAsCells(std::string_view text, std::uint8_t attr) {
+  std::vector<Cell> cells;
+  cells.reserve(text.size());
+  for (char ch : text) cells.push_back(Cell{static_cast<std::uint8_t>(ch), attr});
+  return cells;
+}
+
+std::vector<Cell> nameAsCells(std::string_view utf8, std::uint8_t attr) {
+  std::vector<Cell> cells;
+  for (char32_t ch : cellChars(utf8)) cells.push_back(charCell(ch, attr));
+  return cells;
+}
+
+void writeCellsAt(int row, int col, std::span<const Cell> cells) {
   Window* w = active();
   if (!w || row < 0 || row >= w->insideRows()) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
     int c = col + static_cast<int>(i);
     if (c >= w->insideCols()) break;
-    if (c >= 0) w->inside(row, c) = Cell{static_cast<std::uint8_t>(text[i]), attr};
+    if (c >= 0) w->inside(row, c) = cells[i];
   }
   detail::markDirty();
+}
+
+int putBorderCells(std::span<const Cell> cells, int border, int offset) {
+  Window* w = active();
+  if (!w) return WinNoActive;
+  if (!w->border) return WinNoBorder;
+  int len = static_cast<int>(cells.size());
+  if (offset < 0 || w->left + offset + len - 1 > w->right) return WinTooWide;
+  int row = border == 0 ? 0 : w->bottom - w->top;
+  for (int i = 0; i < len; ++i) w->at(row, offset + i) = cells[static_cast<std::size_t>(i)];
+  detail::markDirty();
+  return WinOk;
+}
+
+}  // namespace
+
+void writeAt(int row, int col, std::uint8_t attr, std::string_view text) {
+  writeCellsAt(row, col, bytesAsCells(text, attr));
+}
+
+void writeNameAt(int row, int col, std::uint8_t attr, std::string_view utf8) {
+  writeCellsAt(row, col, nameAsCells(utf8, attr));
 }
 
 void writeRepeat(int row, int col, std::uint8_t attr, std::uint8_t ch, int n) {
@@ -297,15 +336,11 @@ void writeFormat(const char* format, ...) {
 }
 
 int putBorderText(std::string_view text, int border, int offset, std::uint8_t attr) {
-  Window* w = active();
-  if (!w) return WinNoActive;
-  if (!w->border) return WinNoBorder;
-  int len = static_cast<int>(text.size());
-  if (offset < 0 || w->left + offset + len - 1 > w->right) return WinTooWide;
-  int row = border == 0 ? 0 : w->bottom - w->top;
-  for (int i = 0; i < len; ++i) w->at(row, offset + i) = Cell{static_cast<std::uint8_t>(text[i]), attr};
-  detail::markDirty();
-  return WinOk;
+  return putBorderCells(bytesAsCells(text, attr), border, offset);
+}
+
+int putBorderName(std::string_view utf8, int border, int offset, std::uint8_t attr) {
+  return putBorderCells(nameAsCells(utf8, attr), border, offset);
 }
 
 int putBorderCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {

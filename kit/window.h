@@ -61,6 +61,9 @@ int windowCursorCol();
 
 // Write at an inside position in an attribute; clipped at the right edge.
 void writeAt(int row, int col, std::uint8_t attr, std::string_view text);
+// Write a name (a file name, a path, a program's message) given in the terminal's
+// UTF-8, one cell a character (kit/utf8.h); clipped at the right edge.
+void writeNameAt(int row, int col, std::uint8_t attr, std::string_view utf8);
 // Write a character repeated n times at an inside position.
 void writeRepeat(int row, int col, std::uint8_t attr, std::uint8_t ch, int n);
 // Write at the window cursor in the text attribute; "\n" moves to the start of the
@@ -73,6 +76,8 @@ void writeFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // starting at the window's left column plus offset. Returns WinOk, WinNoActive,
 // WinNoBorder or WinTooWide (nothing written on error).
 int putBorderText(std::string_view text, int border, int offset, std::uint8_t attr);
+// putBorderText for a name in UTF-8.
+int putBorderName(std::string_view utf8, int border, int offset, std::uint8_t attr);
 
 // Write one character onto a border cell of the active window; row and col count from
 // its top-left corner (the scroll arrows of a list stand in the right border). Returns

@@ -38,7 +38,7 @@ void editPresetStrings() {
   if (handle == 0) return;
   kit::addShadow(colorOf(Shadow));
   kit::setTitle("\xB5 Preset Search Strings \xC6", kit::TitlePos::Center, colorOf(StringInputBorder));
-  kit::putBorderText("[Ctrl-Enter When Finished]", 1, 14, colorOf(StringInputBorder));
+  kit::putBorderText("[F10 or Ctrl-Enter When Finished]", 1, 10, colorOf(StringInputBorder));
   std::array<kit::FormField, presetLines> fields{};
   for (std::size_t i = 0; i < presetLines; ++i) {
     const std::string& stored = programSettings.searchStringList[i + 1];

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
+#include "common/linux_options.h"
 #include "common/settings.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
@@ -27,15 +29,26 @@ struct VideoSession {
   VideoSession& operator=(const VideoSession&) = delete;
 };
 
+const char* const usage =
+    "Usage: pakconf [-h | --help] [--version]\n"
+    "Edits PAKSIFT.CFG, the settings of paksift, in full-screen menus.\n";
+
 }  // namespace
 
-int runPakconf(int, char**) {
+int runPakconf(int argc, char** argv) {
+  // The usual Linux options; any other argument is ignored, as it always was.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") return writeStandardOutput(usage);
+    if (arg == "--version") return writeStandardOutput(versionLine("pakconf"));
+  }
   // The menus wait for keys; without a terminal on both ends they would wait forever.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("PAKCONF needs a terminal.\n", stderr);
     return 1;
   }
   VideoSession video;
+  if (noColorRequested()) kit::setMonochrome(true);
   kit::clearScreen(0x07);
   loadSettings();
   const OptionsEnd end = optionsMenu();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -63,7 +64,74 @@ struct IgnoreInterrupts {
   IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
 };
 
+// A temporary file that holds a child's output; gone from the file system from the
+// start, closed by the destructor.
+struct OutputFile {
+  int fd = -1;
+  OutputFile() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/paksift-child-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+      pattern = "/tmp/paksift-child-XXXXXX";
+      fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    }
+    if (fd >= 0) ::unlink(pattern.c_str());
+  }
+  ~OutputFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // The end of what was written: enough for a last line.
+  std::string tail() const {
+    constexpr off_t keep = 4096;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size <= 0) return {};
+    const off_t from = size > keep ? size - keep : 0;
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), from);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+};
+
 }  // namespace
+
+std::string lastOutputLine(std::string_view output) {
+  std::string last;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    std::string_view line = output.substr(start, end - start);
+    start = end + 1;
+    // What a terminal shows of the line: the part after its last carriage return.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const std::size_t cr = line.rfind('\r'); cr != std::string_view::npos) line.remove_prefix(cr + 1);
+    std::string shown;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c == 0x1B) {
+        // An escape sequence: ESC [ parameters final byte, or ESC and one byte.
+        if (i + 1 < line.size() && line[i + 1] == '[') {
+          i += 2;
+          while (i < line.size() && !(line[i] >= 0x40 && line[i] <= 0x7E)) ++i;
+        } else {
+          ++i;
+        }
+        continue;
+      }
+      if (c == '\t') shown += ' ';
+      else if (c >= 0x20 && c != 0x7F) shown += static_cast<char>(c);
+    }
+    const std::size_t first = shown.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    last = shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+  }
+  return last;
+}
 
 std::vector<std::string> companionDirectories() {
   std::string own = programDirectory();
@@ -111,7 +179,7 @@ std::string resolveProgram(std::string_view nameView) {
   return {};
 }
 
-ChildRun startChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout) {
+ChildRun startChild(std::string_view program, const std::vector<std::string>& args, bool captureOutput) {
   ChildRun run;
   std::string path = resolveProgram(program);
   if (path.empty()) {
@@ -126,9 +194,20 @@ ChildRun startChild(std::string_view program, const std::vector<std::string>& ar
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  std::optional<OutputFile> output;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (silenceStdout) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (captureOutput) {
+    output.emplace();
+    if (output->fd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, output->fd, 1);
+      posix_spawn_file_actions_adddup2(&actions, output->fd, 2);
+    } else {
+      // No temporary file: the output is lost rather than written over the screen.
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+  }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -161,11 +240,12 @@ ChildRun startChild(std::string_view program, const std::vector<std::string>& ar
     run.exitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
     run.exitCode = 128 + WTERMSIG(status);  // as the shells report a killed child
+  if (output && output->fd >= 0) run.lastLine = lastOutputLine(output->tail());
   return run;
 }
 
-int runChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout) {
-  return startChild(program, args, silenceStdout).exitCode;
+int runChild(std::string_view program, const std::vector<std::string>& args, bool captureOutput) {
+  return startChild(program, args, captureOutput).exitCode;
 }
 
 std::string commandInterpreter() {

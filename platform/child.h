@@ -17,9 +17,10 @@ std::string resolveProgram(std::string_view name);
 std::vector<std::string> companionDirectories();
 
 // Run a program and wait for it. Returns its exit code, or -1 when it cannot be
-// started. With silenceStdout, its standard output goes to /dev/null (standard error
-// stays).
-int runChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout);
+// started. With captureOutput, its standard output and standard error go to a
+// temporary file instead of the terminal (so nothing is written over the screen, and
+// no amount of output can block it); startChild hands back the last line of it.
+int runChild(std::string_view program, const std::vector<std::string>& args, bool captureOutput);
 
 // The command interpreter: COMSPEC if set, else SHELL, else /bin/sh.
 std::string commandInterpreter();
@@ -29,8 +30,14 @@ std::string commandInterpreter();
 struct ChildRun {
   int exitCode = -1;
   int startError = 0;
+  std::string lastLine;  // captured: the last line that holds more than blanks
 };
-ChildRun startChild(std::string_view program, const std::vector<std::string>& args, bool silenceStdout);
+ChildRun startChild(std::string_view program, const std::vector<std::string>& args, bool captureOutput);
+
+// The last line of a program's output that holds more than blanks, as a terminal would
+// have shown it: text before a carriage return is overwritten, escape sequences and
+// other control bytes are dropped, blanks at both ends trimmed.
+std::string lastOutputLine(std::string_view output);
 
 // An executable file of that name in one of the PATH directories; empty when none.
 std::string searchPath(const std::string& name);

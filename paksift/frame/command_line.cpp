@@ -11,6 +11,15 @@
 CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
   CommandLineResult result;
   for (std::string_view arg : args) {
+    // The usual long options of a Linux program; the DOS switches below are untouched.
+    if (arg == "--help" || arg == "-h") {
+      result.showHelp = true;
+      return result;
+    }
+    if (arg == "--version") {
+      result.showVersion = true;
+      return result;
+    }
     if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
       result.showUsage = true;
       return result;
@@ -77,3 +86,4 @@ void showUsage() {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
+

@@ -1,4 +1,5 @@
-// The command line of the scanner: /5 /4 /m /b[=dir] /q[=file] /?, and the usage screen.
+// The command line of the scanner: /5 /4 /m /b[=dir] /q[=file] /?, -h, --help, --version,
+// and the usage screen.
 #pragma once
 #include <span>
 #include <string>
@@ -6,6 +7,8 @@
 
 struct CommandLineResult {
   bool showUsage = false;        // an argument asked for (or forced) the usage screen
+  bool showHelp = false;         // -h or --help: the usage text, and a normal end
+  bool showVersion = false;      // --version
   bool forceMonochrome = false;  // /m
   bool loadConferences = false;  // /b: load CONTROL.DAT from conferencesDir
   std::string conferencesDir;    // workDirPrefix, or "./" when /b had no value

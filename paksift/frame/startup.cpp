@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/linux_options.h"
 #include "common/settings.h"
 #include "kit/keys.h"
 #include "kit/terminal.h"
@@ -105,6 +106,9 @@ int runPaksift(int argc, char** argv) {
     showUsage();
     return 98;
   }
+  if (commandLine.showHelp || commandLine.showVersion) {
+    return writeStandardOutput(commandLine.showHelp ? usageText() : versionLine("paksift"));
+  }
 
   VideoSession video;
   if (!batchMode) {
@@ -115,7 +119,7 @@ int runPaksift(int argc, char** argv) {
       return 1;
     }
     video.open();
-    if (commandLine.forceMonochrome) kit::setMonochrome(true);
+    if (commandLine.forceMonochrome || noColorRequested()) kit::setMonochrome(true);
   }
   if (!allocateTable()) {
     nastyGram("Memory allocation error!");

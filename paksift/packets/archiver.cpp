@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -23,16 +24,25 @@ namespace {
 
 constexpr const char* swapFileName = "paksift.swp";
 
-// Runs an archiver with its standard output silenced. Swapped, the command line goes
-// through the interpreter, every word quoted so that a packet name stays one argument
-// and never becomes shell syntax. The program name is resolved first (PKZIP.EXE ->
-// pkzip), since the interpreter knows nothing of that mapping.
+std::string lastArchiverLine;
+
+// Runs an archiver with its output kept off the screen; its last line is kept for the
+// report of a failure. Swapped, the command line goes through the interpreter, every
+// word quoted so that a packet name stays one argument and never becomes shell syntax.
+// The program name is resolved first (PKZIP.EXE -> pkzip), since the interpreter knows
+// nothing of that mapping.
 int runArchiver(const std::string& name, const std::vector<std::string>& args) {
-  if (!programSettings.swapOnShell) return platform::runChild(name, args, true);
+  if (!programSettings.swapOnShell) {
+    platform::ChildRun run = platform::startChild(name, args, true);
+    lastArchiverLine = std::move(run.lastLine);
+    return run.exitCode;
+  }
   std::string resolved = platform::resolveProgram(name);
   std::string tail = "/c " + shellQuote(resolved.empty() ? name : resolved);
   for (const std::string& arg : args) tail += " " + shellQuote(arg);
-  return swapRun(platform::commandInterpreter(), tail, swapFileName, true).exitByte;
+  SwapResult result = swapRun(platform::commandInterpreter(), tail, swapFileName, true);
+  lastArchiverLine = std::move(result.lastLine);
+  return result.exitByte;
 }
 
 }  // namespace
@@ -126,6 +136,7 @@ bool prepareWorkDir() {
 }  // namespace
 
 int unpackPacket(const std::string& packetPath) {
+  lastArchiverLine.clear();
   if (packetChanged) {
     // A failed re-pack has moved the changes aside; only when that failed too do they
     // stay in the work directory, which is then not emptied.
@@ -140,17 +151,22 @@ int unpackPacket(const std::string& packetPath) {
 }
 
 int repackPacket() {
+  lastArchiverLine.clear();
   StatusWindow archiving(12, 18, "Archiving file");
   int code = runArchiver(programSettings.archiverName,
                          {"-es", "-u", packetArgument(inputPacket), std::string(workDirPath) + "*.*"});
   archiving.close();
   if (code != 0) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Archiver Error %d!", code);
-    nastyGram(text);
+    reportArchiverError("Archiver", code);
     keepChangedFiles();
   }
   return code;
+}
+
+const std::string& archiverOutputLine() { return lastArchiverLine; }
+
+void reportArchiverError(std::string_view which, int code) {
+  nastyGram(std::string(which) + " Error " + std::to_string(code) + "!", Gram::Failure, lastArchiverLine);
 }
 
 bool workDirNeedsCleaning() {
@@ -185,17 +201,12 @@ void cleanWorkDir() {
 }
 
 void dosShell() {
-  kit::ScreenImage image;
-  try {
-    image = kit::saveScreen();
-  } catch (const std::bad_alloc&) {
-    nastyGram("Memory allocation error!");
-    return;
-  }
-  kit::clearScreen();
+  // The kit's layers (background and every window) stay as they are; only the
+  // terminal is cleared for the shell and drawn again from them afterwards.
+  const bool cursorWasVisible = kit::cursorVisible();
   kit::showCursor();
   kit::flush();
-  kit::suspendTerminal();
+  kit::suspendTerminal(kit::ClearOnSuspend::Yes);
   std::string shell = platform::commandInterpreter();
   if (programSettings.swapOnShell) {
     // No extended or expanded memory here: the disk medium's text.
@@ -210,7 +221,6 @@ void dosShell() {
   } else {
     platform::runChild(shell, {}, false);
   }
+  if (!cursorWasVisible) kit::hideCursor();
   kit::resumeTerminal();
-  kit::restoreScreen(image);
-  kit::hideCursor();
 }

@@ -2,6 +2,7 @@
 // and the DOS shell.
 #pragma once
 #include <string>
+#include <string_view>
 
 // The work directory and its prefix.
 inline constexpr const char* workDirectory = "./scanwork";
@@ -16,6 +17,12 @@ int unpackPacket(const std::string& packetPath);
 // it cannot be, marked so that no unpack empties it) and a NastyGram says where.
 // Returns the archiver's exit code.
 int repackPacket();
+// The last line the archiver or unarchiver of the last run wrote (its output is kept
+// off the screen); empty when it wrote none.
+const std::string& archiverOutputLine();
+// The NastyGram "Unarchiver Error 2!" (which = "Unarchiver") or "Archiver Error 2!",
+// with the program's own last line below it when it wrote one.
+void reportArchiverError(std::string_view which, int code);
 // Delete every file in ./scanwork; a link in its place is not followed.
 void cleanWorkDir();
 // ./scanwork is a real directory that holds no kept changes: the shutdown empties and

@@ -191,3 +191,11 @@ std::vector<std::string> conferenceNames() {
   }
   return names;
 }
+
+bool hasConferences() {
+  const ConferenceTable& t = conferenceTable;
+  for (int i = 0; i <= t.highestIndex && i < static_cast<int>(t.numbers.size()); ++i) {
+    if (t.numbers[i] >= 0) return true;
+  }
+  return false;
+}

@@ -40,3 +40,6 @@ int addConference(std::string_view name);
 int addConference(std::string_view name, int number);
 // Names of entries 0..highestIndex, for pick lists.
 std::vector<std::string> conferenceNames();
+// Whether the table lists at least one conference of the packet (not only the "--?--"
+// stand-ins of a packet without a usable CONTROL.DAT).
+bool hasConferences();

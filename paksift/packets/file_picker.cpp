@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/popups.h"
 #include "kit/picklist.h"
+#include "kit/utf8.h"
 #include "kit/video.h"
 #include "kit/window.h"
 #include "platform/ascii.h"
@@ -28,6 +30,14 @@ std::string canonicalDirectory(const std::string& path) {
   return real.get();
 }
 
+// The canonical form of a directory whose entries can be listed; empty otherwise.
+std::string readableDirectory(const std::string& path) {
+  std::string shown = canonicalDirectory(path);
+  if (shown.empty() || access(shown.c_str(), R_OK | X_OK) != 0) return {};
+  std::unique_ptr<DIR, DirCloser> dir(opendir(shown.c_str()));
+  return dir ? shown : std::string();
+}
+
 std::string joinPath(const std::string& dir, std::string_view name) {
   return dir == "/" ? "/" + std::string(name) : dir + "/" + std::string(name);
 }
@@ -44,10 +54,8 @@ std::string enterEntry(const std::string& shown, std::string_view entry) {
 // The directory shown in the bottom border, its tail kept when it is too long.
 void showDirectory(const std::string& shown) {
   const int room = kit::windowCols() - 2;
-  if (room <= 0) return;
-  std::string text = " " + shown + " ";
-  if (static_cast<int>(text.size()) > room) text = " ..." + text.substr(text.size() - (room - 4));
-  kit::putBorderText(text, 1, 1, kit::windowBorderAttr());
+  if (room <= 2) return;
+  kit::putBorderName(" " + kit::cellTail(shown, room - 2) + " ", 1, 1, kit::windowBorderAttr());
 }
 
 }  // namespace
@@ -95,20 +103,20 @@ PickResult pickFile(const PickerWindow& window, std::string_view pattern,
                                                           : std::string(pattern.substr(0, slash));
   const std::string filePattern(slash == std::string_view::npos ? pattern : pattern.substr(slash + 1));
 
+  std::string shown = readableDirectory(directory);
+  if (shown.empty()) return {PickStatus::BadDirectory, {}};
   for (bool first = true;; first = false) {
-    const std::string shown = canonicalDirectory(directory);
-    if (shown.empty() || access(shown.c_str(), R_OK | X_OK) != 0) return {PickStatus::BadDirectory, {}};
     bool anyFile = false;
     const std::vector<std::string> entries = pickerEntries(shown, filePattern, exclusions, &anyFile);
     if (first && !anyFile) return {PickStatus::NoFiles, {}};
     if (entries.empty()) return {PickStatus::Cancelled, {}};
 
     // Wide enough for the widest entry, so long names are never cut to look alike.
-    std::size_t widest = 0;
-    for (const std::string& entry : entries) widest = std::max(widest, entry.size());
+    int widest = 0;
+    for (const std::string& entry : entries) widest = std::max(widest, kit::cellWidth(entry));
     const int border = window.borderStyle == kit::BorderNone ? 0 : 1;
     const int width = std::min(std::max(window.right - window.left + 1,
-                                        static_cast<int>(widest) + 2 * border),
+                                        widest + 2 * border),
                                kit::screenCols);
     kit::PickList list;
     list.top = window.top;
@@ -119,6 +127,7 @@ PickResult pickFile(const PickerWindow& window, std::string_view pattern,
     list.borderAttr = window.borderAttr;
     list.textAttr = window.textAttr;
     list.barAttr = window.barAttr;
+    list.names = true;
     list.onOpen = [&] {
       if (window.onOpen) window.onOpen();
       showDirectory(shown);
@@ -127,7 +136,13 @@ PickResult pickFile(const PickerWindow& window, std::string_view pattern,
     if (chosen < 0) return {PickStatus::Cancelled, {}};
     const std::string& entry = entries[static_cast<std::size_t>(chosen)];
     if (entry.back() == '/') {
-      directory = enterEntry(shown, std::string_view(entry).substr(0, entry.size() - 1));
+      // A directory that cannot be read is reported and the picker stays where it was.
+      const std::string next =
+          readableDirectory(enterEntry(shown, std::string_view(entry).substr(0, entry.size() - 1)));
+      if (next.empty())
+        nastyGram("Unable to read that directory!");
+      else
+        shown = next;
       continue;
     }
     return {PickStatus::Chosen, joinPath(shown, entry)};

@@ -39,6 +39,8 @@ bool excludedName(std::string_view name, std::span<const std::string_view> exclu
 // Browse from a pattern (a directory path, '/', and a file pattern with DOS wild cards;
 // a pattern without '/' lists the current directory). Enter on a directory lists it,
 // Enter on a file chooses it, Esc cancels. NoFiles: the first directory holds no file
-// matching the pattern; BadDirectory: a directory cannot be read.
+// matching the pattern; BadDirectory: the first directory cannot be read. A directory
+// entered later that cannot be read gets the NastyGram "Unable to read that directory!"
+// and the list stays on the directory shown before.
 PickResult pickFile(const PickerWindow& window, std::string_view pattern,
                     std::span<const std::string_view> exclusions);

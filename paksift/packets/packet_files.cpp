@@ -55,15 +55,26 @@ std::string_view headerField(const MessageHeader& header, int offset, int width)
   return {reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width)};
 }
 
+std::string shownField(const MessageHeader& header, int offset, int width) {
+  std::string_view text = headerField(header, offset, width);
+  text = text.substr(0, text.find('\0'));
+  // A left-justified field ends in its padding blank, which is dropped; a right-justified
+  // one ends in its last character, which is kept.
+  if (text.size() == static_cast<std::size_t>(width) && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
 ShownFields shownFields(const MessageHeader& header) {
-  auto field = [&header](int offset, int width) {
-    std::string_view text = headerField(header, offset, width);
+  auto field = [&header](int offset, int width) { return shownField(header, offset, width); };
+  // Date and time are shown whole, up to a NUL.
+  auto whole = [&header](int offset, int width) {
+    const std::string_view text = headerField(header, offset, width);
     return std::string(text.substr(0, text.find('\0')));
   };
-  return {field(hdr::to, hdr::nameLen - 1),          field(hdr::from, hdr::nameLen - 1),
-          field(hdr::subject, hdr::nameLen - 1),     field(hdr::number, hdr::numberLen - 1),
-          field(hdr::reference, hdr::referenceLen - 1), field(hdr::date, hdr::dateLen),
-          field(hdr::time, hdr::timeLen)};
+  return {field(hdr::to, hdr::nameLen),          field(hdr::from, hdr::nameLen),
+          field(hdr::subject, hdr::nameLen),     field(hdr::number, hdr::numberLen),
+          field(hdr::reference, hdr::referenceLen), whole(hdr::date, hdr::dateLen),
+          whole(hdr::time, hdr::timeLen)};
 }
 
 std::vector<std::string_view> textLines(std::string_view text) {

@@ -45,9 +45,12 @@ void applyConferenceRule(MessageHeader& header);
 // A text field as stored (fixed width, blank padded).
 std::string_view headerField(const MessageHeader& header, int offset, int width);
 
-// The header fields as the reader and the text outputs show them: To, From, Subject,
-// the message number and the reference without their last byte, date and time whole.
-// A NUL inside a field ends it.
+// A text field as shown: a NUL inside it ends it, and its last byte is left out when
+// that byte is a blank (the padding of a left-justified field); otherwise it is whole.
+std::string shownField(const MessageHeader& header, int offset, int width);
+
+// The header fields as the reader and the text outputs show them (shownField): To, From,
+// Subject, the message number, the reference, the date and the time.
 struct ShownFields {
   std::string to, from, subject, number, reference, date, time;
 };

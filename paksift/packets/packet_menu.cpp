@@ -66,9 +66,7 @@ void pickPacket() {
   if (packetChanged) return;
   inputPacket.clear();
   unpackedPacket = std::string(noPacket);
-  char text[40];
-  std::snprintf(text, sizeof text, "Unarchiver Error %d!", code);
-  nastyGram(text);
+  reportArchiverError("Unarchiver", code);
 }
 
 void enterSourceDirectory() {

@@ -1,5 +1,6 @@
 #include "paksift/packets/swap_runner.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/child.h"
@@ -21,7 +22,7 @@ std::vector<std::string> splitWords(std::string_view text) {
 }  // namespace
 
 SwapResult swapRun(std::string_view program, std::string_view commandTail, std::string_view /*swapFile*/,
-                   bool silenceStdout) {
+                   bool captureOutput) {
   std::vector<std::string> args;
   std::string_view tail = commandTail;
   while (!tail.empty() && tail.front() == ' ') tail.remove_prefix(1);
@@ -31,8 +32,9 @@ SwapResult swapRun(std::string_view program, std::string_view commandTail, std::
   } else {
     args = splitWords(tail);
   }
-  platform::ChildRun run = platform::startChild(program, args, silenceStdout);
+  platform::ChildRun run = platform::startChild(program, args, captureOutput);
   SwapResult result;
+  result.lastLine = std::move(run.lastLine);
   if (run.startError != 0) {
     result.status = SwapNoStart;
     result.exitByte = run.startError & 0xFF;

@@ -15,15 +15,16 @@ enum SwapStatus {
 struct SwapResult {
   int status = SwapRan;
   int exitByte = 0;
+  std::string lastLine;  // with captureOutput: the child's last line of output
 };
 
 // Runs program with a command tail in the interpreter's form: "/c COMMAND" runs
 // `program -c COMMAND`; an empty tail runs program without arguments (an interactive
 // shell); any other tail is passed as blank-separated words. The swap file is not
-// needed and never created. With silenceStdout the child's standard output goes to
-// /dev/null.
+// needed and never created. With captureOutput the child's standard output and error
+// are kept from the terminal (platform::startChild).
 SwapResult swapRun(std::string_view program, std::string_view commandTail, std::string_view swapFile,
-                   bool silenceStdout = false);
+                   bool captureOutput = false);
 
 // The medium tests: there is no extended- or expanded-memory driver here.
 bool xmsPresent();

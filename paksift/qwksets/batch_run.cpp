@@ -53,9 +53,7 @@ int runBatch() {
   if (!bypassUnpack) {
     int code = unpackPacket(inputPacket);
     if (code != 0) {
-      char text[40];
-      std::snprintf(text, sizeof text, "Unarchiver Error %d!", code);
-      nastyGram(text);
+      reportArchiverError("Unarchiver", code);
       return BatchNotRun;
     }
     loadedKind = sets->empty() ? searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);

@@ -46,10 +46,6 @@ std::optional<ChosenSet> chooseQwkSet(std::string_view title) {
     nastyGram("There are no QwkSets defined!");
     return std::nullopt;
   }
-  if (records->size() > static_cast<std::size_t>(maxListedQwkSets)) {
-    nastyGram("Too many QwkSets!");
-    records->resize(static_cast<std::size_t>(maxListedQwkSets));
-  }
   std::vector<std::string> descriptions;
   descriptions.reserve(records->size());
   for (const QwkSetRecord& record : *records) descriptions.push_back(recordDescription(record));

@@ -7,5 +7,3 @@ void saveQwkSet();
 void recallQwkSet();
 void deleteQwkSet();
 
-// The most sets a list shows.
-inline constexpr int maxListedQwkSets = 498;

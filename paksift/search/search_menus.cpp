@@ -53,6 +53,10 @@ int pickConference(int which) {
     nastyGram("You must define an input packet!");
     return -1;
   }
+  if (!hasConferences()) {
+    nastyGram("This packet lists no conferences!");
+    return -1;
+  }
   const std::vector<std::string> names = conferenceNames();
   kit::PickList list;
   list.top = 2;

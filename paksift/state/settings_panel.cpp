@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "kit/utf8.h"
 #include "kit/window.h"
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
@@ -33,6 +34,13 @@ void label(std::string_view text) {
 void value(std::string_view text) {
   kit::setTextAttr(colorOf(SettingsText));
   kit::writeText(text);
+}
+
+// A path (UTF-8, as the system names it) from the window cursor to the end of the row;
+// a longer one loses its beginning to "...", so that labels and frame stay in place.
+void pathValue(std::string_view path) {
+  const int row = kit::windowCursorRow(), col = kit::windowCursorCol();
+  kit::writeNameAt(row, col, colorOf(SettingsText), kit::cellTail(path, kit::windowCols() - col));
 }
 
 // A string in double quotes followed by its field letter in square brackets.
@@ -84,8 +92,14 @@ void writeOutputMethod() {
   }
   switch (s.outputMethod) {
     case OutputScreen: value("Screen"); break;
-    case OutputAsciiNew: value("ASCII (New)\n     " + s.outputFile); break;
-    case OutputAsciiAppend: value("ASCII (Append)\n     " + s.outputFile); break;
+    case OutputAsciiNew:
+      value("ASCII (New)\n     ");
+      pathValue(s.outputFile);
+      break;
+    case OutputAsciiAppend:
+      value("ASCII (Append)\n     ");
+      pathValue(s.outputFile);
+      break;
     case OutputPrinter: value("Printer"); break;
     case OutputNewConference: value("New Conference:\n     " + s.newConferenceName); break;
     default: break;
@@ -107,7 +121,7 @@ void showSettingsPanel() {
   const bool qwk = searchSettings.packetKind == PacketQwk;
   label(" Current Input File:             ");
   value(qwk ? "(.QWK Files)\n     " : "(.REP Files)\n     ");
-  value(inputPacket);
+  pathValue(inputPacket);
   label("\n\n Current Search String:          ");
   value(qwk ? "(Search Messages)\n     " : "(Search Replies)\n     ");
   writeSearchStrings();

@@ -116,13 +116,48 @@ TEST_F(PopupTest, TooWideShowsNothingAndWaitsForNothing) {
   EXPECT_EQ(kit::windowCount(), 0);
 }
 
+TEST_F(PopupTest, ADetailTakesASecondRowAndFitsTheScreen) {
+  struct Case {
+    int cursorRow;
+    std::string detail, shown;
+    int top;
+  };
+  const std::string longDetail = "unzip: " + std::string(90, 'x');
+  const Case cases[] = {
+      {3, "pkunzip: \xD0\x9F archive damaged", "pkunzip: ? archive damaged", 5},
+      {20, "short", "short", 21},  // four rows still fit the screen
+      {3, longDetail, longDetail.substr(0, 73) + "...", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    seen = Seen{};
+    kit::setCursor(c.cursorRow, 0);
+    std::string detailRow;
+    constexpr kit::KeyCode f2 = 0x3C00;
+    kit::setHotKey(f2, [&] { detailRow = kit::rowText(seen.top + 2); });
+    terminal.pushKeys({kit::keys::F1, f2, kit::keys::Enter});
+    EXPECT_EQ(showPopup("Unarchiver Error 2!", "[ NastyGram! ]", 0x4F, 0x4E, "%s\n", c.detail), 0);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.top, c.top);
+    EXPECT_EQ(seen.bottom, c.top + 3);
+    EXPECT_EQ(seen.textRow.substr(seen.left + 1, 20), " Unarchiver Error 2!");
+    EXPECT_EQ(detailRow.substr(static_cast<std::size_t>(seen.left + 2), c.shown.size()), c.shown);
+    EXPECT_LE(seen.right, 79);
+    EXPECT_EQ(kit::windowCount(), 0);
+  }
+}
+
 TEST_F(PopupTest, BatchRunWritesOneLine) {
   batchMode = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(messagePopup("3 messages written to OUT.TXT"), 0);
   EXPECT_EQ(messagePopup("100% done %s"), 0);
+  EXPECT_EQ(showPopup("Unarchiver Error 2!", "[ NastyGram! ]", 0x4F, 0x4E, "\t\tNastygram: %s\n",
+                      "pkunzip: damaged"),
+            0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\t\tMessage: 3 messages written to OUT.TXT\n\t\tMessage: 100% done %s\n");
+            "\t\tMessage: 3 messages written to OUT.TXT\n\t\tMessage: 100% done %s\n"
+            "\t\tNastygram: Unarchiver Error 2!\n\t\tpkunzip: damaged\n");
   EXPECT_EQ(terminal.bells(), 0);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal survives resizing and signals: shrinking below 80x25 shows a notice, and
-# growing back shows the same screen with the keys typed meanwhile acted on; TERM, and
+# growing back shows the same screen, the keys typed meanwhile dropped unseen; TERM, and
 # TSTP followed by CONT and fg, leave the terminal as the shell expects and redraw the
 # whole screen. Usage: resize_and_signals.sh <build dir>
 set -euo pipefail
@@ -47,13 +47,19 @@ wait_for "Current Search Settings"
 sleep 0.3
 [[ $(screen) == "$before" ]] || fail "the screen after growing back differs from before"
 
-# Keys typed while the terminal is too small are kept for when the screen shows again.
+# Keys typed while the terminal is too small are dropped: none acts on a screen the
+# user could not see (a blind Esc would end the program).
 resize 70 25
 wait_for "Terminal too small: 80x25 needed"
 tm send-keys -t e2e T
+tm send-keys -t e2e Escape
 sleep 0.3
 if tm capture-pane -p -t e2e | grep -qF "DOS Shell"; then fail "acted on a key while too small"; fi
 resize 80 25
+wait_for "Current Search Settings"
+sleep 0.3
+[[ $(screen) == "$before" ]] || fail "a key typed while too small was acted on"
+tm send-keys -t e2e T
 wait_for "DOS Shell"
 tm send-keys -t e2e Escape
 sleep 0.3

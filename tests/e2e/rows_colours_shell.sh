@@ -12,7 +12,7 @@ program="$build/paksift"
 source "$(dirname "$0")/lib.bash"
 
 start_terminal 50 xterm-256color
-tm send-keys -t e2e "./paksift /5; echo \"ended with \$?\"" Enter
+tm send-keys -t e2e "PS1='inner> ' ./paksift /5; echo \"ended with \$?\"" Enter
 wait_for "Current Search Settings"
 
 banner=" ClatterMonks PAKSIFT    Scan QWK Packets v3.0       (c) ClatterMonks Software"
@@ -33,8 +33,13 @@ expect_colours 49 "37 44"
 expect_colours 2 "90 46"
 
 # Alt-Z: a shell on a cleared screen; leaving it brings the screen back.
+sleep 0.3
+before=$(tm capture-pane -e -p -t e2e)
 tm send-keys -t e2e M-z
-wait_for "prompt>"
+wait_for "inner>"
+if tm capture-pane -p -t e2e | grep -qF "prompt>"; then
+  fail "the shell started on an uncleared screen"
+fi
 tm send-keys -t e2e "echo inside the shell" Enter
 wait_for "inside the shell"
 tm send-keys -t e2e "exit" Enter
@@ -44,6 +49,8 @@ expect_at 4 16 "[Current Search Settings]"
 if tm capture-pane -p -t e2e | grep -qF "inside the shell"; then
   fail "the shell's output is still on the screen"
 fi
+sleep 0.3
+[[ $(tm capture-pane -e -p -t e2e) == "$before" ]] || fail "the screen after the shell differs from before"
 
 tm send-keys -t e2e Escape
 wait_for "ended with 0"

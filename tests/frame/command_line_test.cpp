@@ -96,6 +96,31 @@ TEST(UsageScreen, ProgramWritesItAndEndsWith98) {
   }
 }
 
+TEST(UsageScreen, HelpAndVersionEndNormally) {
+  // The Linux options end with status 0 and leave the screen alone; /h is still a DOS
+  // switch the program does not know.
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, expectedUsage},
+      {{"-h"}, 0, expectedUsage},
+      {{"/5", "--help"}, 0, expectedUsage},
+      {{"--version"}, 0, "paksift 3.0\n"},
+      {{"/h"}, 98, expectedUsage},
+      {{"--helpme"}, 98, expectedUsage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramRun run = runProgram(builtProgram("paksift"), c.args, dir.path, {"TERM=dumb"});
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.output, c.output);
+  }
+}
+
 TEST(BatchRun, NeedsNoTerminal) {
   // Standard input is /dev/null and standard output a pipe: a batch run must neither
   // start curses nor fail for want of a terminal.

@@ -92,7 +92,7 @@ TEST_F(InputTest, TheScreenIsSentBeforeWaiting) {
   EXPECT_EQ(term.draws(), before + 1);
 }
 
-TEST_F(InputTest, InputWhileTheTerminalIsTooSmallWaitsForTheScreen) {
+TEST_F(InputTest, InputWhileTheTerminalIsTooSmallIsDropped) {
   int shells = 0;
   kit::setHotKey(keys::AltZ, [&] { ++shells; });
   term.pushResize(60, 20);
@@ -102,14 +102,11 @@ TEST_F(InputTest, InputWhileTheTerminalIsTooSmallWaitsForTheScreen) {
   term.pushKey(keys::Up);
   term.pushResize(80, 25);
   term.pushKey(keys::Enter);
-  // Nothing is acted on until the screen fits again; then everything, in order.
-  EXPECT_TRUE(kit::nextEvent().isKey(keys::Down));
-  EXPECT_EQ(term.pending(), 1u) << "read up to the resize that made the screen fit";
-  EXPECT_EQ(shells, 0);
-  EXPECT_TRUE(kit::nextEvent().isPress(MouseButton::Left));
-  EXPECT_EQ(shells, 1);
-  EXPECT_TRUE(kit::nextEvent().isKey(keys::Up));
+  // What was typed while the screen could not be seen never acts, hot keys included;
+  // the first key after the screen fits again is the first one seen.
   EXPECT_TRUE(kit::nextEvent().isKey(keys::Enter));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(shells, 0);
 }
 
 TEST_F(InputTest, ARedrawSendsTheWholeScreenAgain) {

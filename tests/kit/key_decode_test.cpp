@@ -32,6 +32,7 @@ TEST(KeyDecode, BytesATerminalSendsBecomeDosKeys) {
       {"\x1b[6~", keys::PgDn, 4}, {"\x1b[2~", keys::Insert, 4}, {"\x1b[3~", keys::Delete, 4},
       {"\x1bOP", keys::F1, 3},    {"\x1b[11~", keys::F1, 5},  {"\x1b[[A", keys::F1, 4},
       {"\x1b[21~", 0x4400, 5},    {"\x1bOM", keys::Enter, 3},
+      {"\x1b[27;5;13~", keys::CtrlEnter, 10}, {"\x1b[13;5u", keys::CtrlEnter, 7},
       {"\x1bz", keys::AltZ, 2},   {"\x1bZ", keys::AltZ, 2},   {"\x1b" "1", 0x7800, 2},
       {"\x1b" "0", 0x8100, 2},    {"\x1bx", 0x2D00, 2},
       {"\x1b", keys::Esc, 1},     {"\x1b\x1b[A", keys::Esc, 1},

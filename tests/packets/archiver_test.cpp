@@ -234,14 +234,15 @@ TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
   struct Case {
     const char* archiver;
     bool workDir;
-    const char* expected;
+    std::string expected;
   };
   const Case cases[] = {
       {"NOSUCH.EXE", true,
        "\t\tArchiving file...\n\t\tNastygram: Archiver Error -1!\n"
        "\t\tNastygram: Changes kept in ./scanwork-kept1\n"},
-      // No work directory: the archiver finds nothing to pack.
-      {"PKZIP.EXE", false, "\t\tArchiving file...\n\t\tNastygram: Archiver Error 12!\n"},
+      // No work directory: the archiver finds nothing to pack, and its own words follow.
+      {"PKZIP.EXE", false,
+       "\t\tArchiving file...\n\t\tNastygram: Archiver Error 12!\n\t\tpkzip: " + qwk + ": nothing to do\n"},
   };
   for (const Case& c : cases) {
     fs::remove_all("./scanwork");
@@ -390,6 +391,28 @@ TEST_F(ArchiverTest, DosShellHandsOverTheTerminalAndRestoresTheScreen) {
     EXPECT_FALSE(kit::cursorVisible());
     kit::videoShutdown();
   }
+}
+
+TEST_F(ArchiverTest, DosShellLeavesNoGhostOfTheWindowsOpenMeanwhile) {
+  batchMode = 0;
+  kit::ScriptedTerminal terminal;
+  kit::videoInit(terminal);
+  kit::fillRect(0, 0, 24, 79, 0xB0, 0x17);
+  const kit::ScreenImage background = kit::saveScreen();
+  const kit::WindowHandle pulldown = kit::openWindow(1, 2, 5, 23, kit::BorderSingle, 0x1F, 0x1F);
+  kit::writeText("Select File");
+  const kit::ScreenImage withWindow = kit::saveScreen();
+
+  std::string shell = dir.file("shell");
+  writeScript(shell, "exit 0");
+  EnvGuard comspec("COMSPEC", shell);
+  programSettings.swapOnShell = 0;
+  dosShell();
+  EXPECT_EQ(kit::saveScreen().cells, withWindow.cells);
+  // Closing the window shows the background as it was, not a copy of the window.
+  kit::closeWindow(pulldown);
+  EXPECT_EQ(kit::saveScreen().cells, background.cells);
+  kit::videoShutdown();
 }
 
 }  // namespace

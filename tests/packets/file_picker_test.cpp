@@ -111,6 +111,25 @@ TEST_F(FilePicker, BrowsesByPathAndNeverChangesTheDirectory) {
   }
 }
 
+TEST_F(FilePicker, AnUnreadableDirectoryIsReportedAndTheListStays) {
+  TempDir dir;
+  dir.subdir("gone");
+  packet::writeFile(dir.file("top.qwk"), "x");
+  // The directory goes away between listing and choosing (as root, a directory without
+  // permissions would still be read).
+  PickerWindow w = window();
+  w.onOpen = [&dir] { fs::remove(dir.file("gone")); };
+  recordShotsOnF1();
+  // Entries: ../ gone/ top.qwk
+  terminal.pushKeys({Down, Enter, kit::keys::F1, Enter, Down, Enter});
+  const PickResult result = pickFile(w, dir.path + "/*.qwk", noExe);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(popupIn(shots[0]), "Unable to read that directory!");
+  EXPECT_EQ(result.status, PickStatus::Chosen);
+  EXPECT_EQ(result.path, dir.file("top.qwk"));
+  EXPECT_EQ(kit::windowCount(), 0);
+}
+
 TEST_F(FilePicker, WindowFitsTheWidestNameAndShowsItsDirectory) {
   TempDir dir;
   const std::string longName = "a-rather-long-linux-file-name-number-1.qwk";

@@ -15,4 +15,18 @@ TEST(PakconfProgram, WithoutATerminalItEndsWithAMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("PAKSIFT.CFG")));
 }
 
+TEST(PakconfProgram, HelpAndVersionNeedNoTerminal) {
+  TempDir dir;
+  for (const char* option : {"-h", "--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const ProgramRun run = runProgram(builtProgram("pakconf"), {option}, dir.path,
+                                      {"PAKSIFT_HOME=" + dir.path});
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string expected = std::string(option) == "--version"
+                                     ? "pakconf 3.0\n"
+                                     : "Usage: pakconf [-h | --help] [--version]\n";
+    EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+  }
+}
+
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(SettingsEditorsTest, PresetsCloseUpAndReopenInOrder) {
   type("  two  ");
   terminal.pushKeys({kit::keys::Down, kit::keys::Down, kit::keys::Down});
   type("five");
-  terminal.pushKey(kit::keys::CtrlEnter);
+  terminal.pushKey(kit::keys::F10);  // accepts from any line, as Ctrl-Enter does
   editPresetStrings();
   EXPECT_EQ(programSettings.searchStringList[1], "two");
   EXPECT_EQ(programSettings.searchStringList[2], "five");
@@ -187,7 +187,7 @@ TEST_F(SettingsEditorsTest, PresetsCloseUpAndReopenInOrder) {
   onF1([&] {
     for (int row = 3; row <= 5; ++row) lines.push_back(textAt(row, 25, 48));
     title = textAt(2, 22, 54);
-    bottom = textAt(12, 36, 26);
+    bottom = textAt(12, 32, 33);
     editing = kit::cellAt(3, 25);
     other = kit::cellAt(4, 25);
   });
@@ -195,7 +195,7 @@ TEST_F(SettingsEditorsTest, PresetsCloseUpAndReopenInOrder) {
   editPresetStrings();
   EXPECT_EQ(lines, (std::vector<std::string>{"two", "five", ""}));
   EXPECT_NE(title.find("\xB5 Preset Search Strings \xC6"), std::string::npos);
-  EXPECT_EQ(bottom, "[Ctrl-Enter When Finished]");
+  EXPECT_EQ(bottom, "[F10 or Ctrl-Enter When Finished]");
   EXPECT_EQ(editing, (kit::Cell{'t', colorOf(StringInputSelectBar)}));
   EXPECT_EQ(other, (kit::Cell{'f', colorOf(StringInputText)}));
   EXPECT_EQ(programSettings.searchStringCount, 3);

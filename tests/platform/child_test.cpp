@@ -84,18 +84,51 @@ TEST(RunChild, PassesEachArgumentAsOneWordWithoutAShell) {
   EXPECT_EQ(packet::readFile(dir.file("out")), "[a b][$HOME][it's;*][]");
 }
 
-TEST(RunChild, SilencedStandardOutputKeepsStandardError) {
+TEST(RunChild, CapturedOutputNeverReachesTheTerminal) {
   TempDir dir;
-  writeScript(dir.file("talk"), "echo to-out; echo to-err >&2");
-  for (bool silence : {true, false}) {
+  writeScript(dir.file("talk"), "echo to-out; echo to-err >&2; exit 3");
+  for (bool capture : {true, false}) {
     Capture out(1, dir.file("out.txt"));
     Capture err(2, dir.file("err.txt"));
-    int rc = platform::runChild(dir.file("talk"), {}, silence);
+    const platform::ChildRun run = platform::startChild(dir.file("talk"), {}, capture);
     std::string outText = out.stop();
     std::string errText = err.stop();
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(outText, silence ? "" : "to-out\n") << silence;
-    EXPECT_EQ(errText, "to-err\n") << silence;
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(outText, capture ? "" : "to-out\n") << capture;
+    EXPECT_EQ(errText, capture ? "" : "to-err\n") << capture;
+    EXPECT_EQ(run.lastLine, capture ? "to-err" : "") << capture;
+  }
+}
+
+TEST(RunChild, LargeOutputOnBothStreamsCannotBlockTheChild) {
+  // Far more than a pipe holds, on both streams, before the child ends.
+  TempDir dir;
+  writeScript(dir.file("loud"),
+              "i=0; while [ $i -lt 2000 ]; do printf '%0500d\\n' $i; printf '%0500d\\n' $i >&2; "
+              "i=$((i+1)); done; echo 'loud: the end' >&2; exit 2");
+  const platform::ChildRun run = platform::startChild(dir.file("loud"), {}, true);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.lastLine, "loud: the end");
+}
+
+TEST(LastOutputLine, AsATerminalWouldHaveShownIt) {
+  struct Case {
+    std::string output, line;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"one\ntwo\n", "two"},
+      {"one\ntwo", "two"},
+      {"error: bad\n\n   \n", "error: bad"},
+      {"  indented\ttab  \n", "indented tab"},
+      {"progress 10%\rprogress 100%\rdone\r\n", "done"},
+      {"\x1b[31mred\x1b[0m text\n", "red text"},
+      {"bell\a and\x01 more\n", "bell and more"},
+      {"Pak\xD0\xB5t\n", "Pak\xD0\xB5t"},  // UTF-8 stays as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.output));
+    EXPECT_EQ(platform::lastOutputLine(c.output), c.line);
   }
 }
 

@@ -252,7 +252,10 @@ TEST(BatchRun, AFailingUnarchiverStopsBeforeTheFirstSetAndKeepsThePacket) {
   const std::string head = transcriptHead("X.QWK") + "\t\tUnarchiving file...\n\t\tNastygram: Unarchiver Error ";
   ASSERT_EQ(run.output.substr(0, head.size()), head) << run.output;
   EXPECT_EQ(run.output.find("Qwkset Description"), std::string::npos);
-  EXPECT_TRUE(run.output.ends_with("!\n\t\tCleaning Work DIR...\n")) << run.output;
+  // The unarchiver's own last line follows in the transcript.
+  EXPECT_TRUE(run.output.ends_with("!\n\t\tpkunzip: X.QWK: Unrecognized archive format\n"
+                                   "\t\tCleaning Work DIR...\n"))
+      << run.output;
   EXPECT_EQ(packet::readFile(box.work + "X.QWK"), "this is not an archive");
   EXPECT_FALSE(fs::exists(box.work + "scanwork"));
   EXPECT_EQ(run.exitStatus, 2);
@@ -339,14 +342,16 @@ TEST(BatchRun, AChangedPacketThatCannotBeWrittenBackKeepsTheChanges) {
   struct Case {
     const char* what;
     std::function<void(Sandbox&)> prepare;
+    std::string archiverSays;  // the archiver's last line, in the transcript
   };
   const Case cases[] = {
-      {"read-only packet", [](Sandbox& box) { fs::permissions(box.work + "X.QWK", fs::perms(0444)); }},
+      {"read-only packet", [](Sandbox& box) { fs::permissions(box.work + "X.QWK", fs::perms(0444)); },
+       "\t\tpkzip: X.QWK: Permission denied\n"},
       {"archiver failing (as on a full disk)", [](Sandbox& box) {
          fs::remove(box.bin + "pkzip");
-         packet::writeFile(box.bin + "pkzip", "#!/bin/sh\nexit 4\n");
+         packet::writeFile(box.bin + "pkzip", "#!/bin/sh\necho 'disk full' >&2\nexit 4\n");
          fs::permissions(box.bin + "pkzip", fs::perms(0755));
-       }},
+       }, "\t\tdisk full\n"},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -356,8 +361,8 @@ TEST(BatchRun, AChangedPacketThatCannotBeWrittenBackKeepsTheChanges) {
     const std::string before = packet::readFile(box.work + "X.QWK");
     auto run = box.run({"/q=X.QWK"});
     EXPECT_EQ(run.exitStatus, 4) << c.what;
-    EXPECT_TRUE(run.output.ends_with("\t\tArchiving file...\n\t\tNastygram: Archiver Error 4!\n"
-                                     "\t\tNastygram: Changes kept in ./scanwork-kept1\n"))
+    EXPECT_TRUE(run.output.ends_with("\t\tArchiving file...\n\t\tNastygram: Archiver Error 4!\n" +
+                                     c.archiverSays + "\t\tNastygram: Changes kept in ./scanwork-kept1\n"))
         << c.what << run.output;
     EXPECT_EQ(packet::readFile(box.work + "X.QWK"), before) << c.what;
     EXPECT_FALSE(fs::exists(box.work + "scanwork")) << c.what;

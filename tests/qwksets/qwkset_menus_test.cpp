@@ -160,17 +160,22 @@ TEST_F(QwkSetMenus, NoSetsToList) {
   }
 }
 
-TEST_F(QwkSetMenus, ListOfMoreThan498Sets) {
+TEST_F(QwkSetMenus, EverySetOfALongFileIsListedRecalledAndDeleted) {
   std::vector<std::string> names;
-  for (int i = 0; i < 500; ++i) names.push_back("set " + std::to_string(i));
+  for (int i = 0; i < 600; ++i) names.push_back("set " + std::to_string(i));
   writeSets(names);
-  terminal.pushKeys({F1, Enter, kit::keys::End, F1, Enter});
+  terminal.pushKeys({kit::keys::End, F1, Enter});
   recallQwkSet();
-  EXPECT_EQ(popupIn(shots.at(0)), "Too many QwkSets!");
-  EXPECT_EQ(searchSettings.searchString1, "set 497");
+  EXPECT_EQ(popups(), std::vector<std::string>{});
+  EXPECT_EQ(searchSettings.searchString1, "set 599");
   // The list reaches down to three rows above the bottom row and scrolls.
-  EXPECT_EQ(cellIn(shots.at(1), 21, 16).ch, 0xC0);
-  EXPECT_EQ(textIn(shots.at(1), 20, 17, 25), "set 497");
+  EXPECT_EQ(cellIn(shots.at(0), 21, 16).ch, 0xC0);
+  EXPECT_EQ(textIn(shots.at(0), 20, 17, 25), "set 599");
+
+  terminal.pushKeys({kit::keys::End, kit::keys::Up, Enter, key('y')});
+  deleteQwkSet();
+  names.erase(names.begin() + 598);
+  EXPECT_EQ(descriptions(), names);
 }
 
 TEST_F(QwkSetMenus, DeleteAsksFirst) {

@@ -148,9 +148,10 @@ TEST_F(Browse, HeadingShowsTheHeaderFieldsAsCells) {
   push({keys::Enter, keys::Esc, keys::Esc});
   browseMatches(matches, stream);
   const kit::ScreenImage& shot = terminal.shotWith(2);
-  EXPECT_EQ(rowText(shot, 0), "    To:  A RECIPIENT WITH 25 CHAR Date: 03-04-95 (09:15)");
-  // The fields are padded with blanks as stored: %25s sets them one column in.
-  EXPECT_EQ(rowText(shot, 1), "  From:  SYSOP" + std::string(19, ' ') + " Message:  123456      Refer:  7654321");
+  // A field that fills all its bytes is shown whole.
+  EXPECT_EQ(rowText(shot, 0), "    To: A RECIPIENT WITH 25 CHARS Date: 03-04-95 (09:15)");
+  // Other fields lose their padding blank: %25s sets them one column in.
+  EXPECT_EQ(rowText(shot, 1), "  From:  SYSOP" + std::string(19, ' ') + " Message: 1234567      Refer:  7654321");
   EXPECT_EQ(rowText(shot, 2), "  Subj:  Line\nfeed" + std::string(15, ' ') + " Conf: 5 (General Chat)");
   EXPECT_EQ(cell(shot, 0, 0).attr, colorOf(ViewingTitle));
   EXPECT_EQ(cell(shot, 3, 0).ch, 0xD5);  // the reader's window right below
@@ -162,6 +163,19 @@ TEST_F(Browse, HeadingShowsTheHeaderFieldsAsCells) {
   browseMatches(matches, stream);
   EXPECT_EQ(text(terminal.shotWith(2), 2, 50, 30), std::string(30, 'N'));
   EXPECT_EQ(cell(terminal.shotWith(2), 3, 0).ch, 0xD5);
+}
+
+TEST_F(Browse, HeadingShowsRightJustifiedNumbersWhole) {
+  packet::Message m = message(7);
+  m.rightJustify = true;
+  m.number = 12;
+  m.reference = 3;
+  packet.messages = {m};
+  open(PacketQwk);
+  push({keys::Enter, keys::Esc, keys::Esc});
+  browseMatches(matches, stream);
+  const std::string expected = "Message:      12      Refer:        3";
+  EXPECT_EQ(text(terminal.shotWith(2), 1, 34, static_cast<int>(expected.size())), expected);
 }
 
 TEST_F(Browse, KillReplyWritesTheActiveFlagBack) {

@@ -113,6 +113,21 @@ TEST_F(SearchMenus, SequencesStopAtTheFirstEsc) {
   EXPECT_EQ(textAt(10, 16, 54), "     (Filter this NitWit!)");
 }
 
+TEST_F(SearchMenus, APacketWithoutConferencesSaysSo) {
+  // Unpacked without a usable CONTROL.DAT: the table holds only stand-ins.
+  inputPacket = "NOCTRL.QWK";
+  terminal.pushKey(Enter);  // for "Could not find CONTROL.DAT file!"
+  loadConferences(std::string(PAKSIFT_BUILD_DIR) + "/no-such-directory/");
+  shots.clear();
+  searchSettings.searchString1 = "old";
+  terminal.pushKeys({key('f'), key('c'), F1, Enter});
+  searchOptionsMenu();
+  EXPECT_EQ(terminal.pending(), 0u);
+  EXPECT_EQ(searchSettings.searchString1, "old");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(popupIn(shots[0]), "This packet lists no conferences!");
+}
+
 TEST_F(SearchMenus, StringList) {
   struct Case {
     const char* name;

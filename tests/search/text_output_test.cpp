@@ -30,7 +30,8 @@ packet::Message sample() {
 
 // The heading of sample() with a given conference part.
 std::string sampleHeading(const std::string& conf) {
-  return separator + "    To:  ABCDEFGHIJKLMNOPQRSTUVWX Date: 01-15-95 (12:34)\r\n" +
+  // The To field fills all 25 bytes: shown whole, as its last byte is no padding blank.
+  return separator + "    To: ABCDEFGHIJKLMNOPQRSTUVWXY Date: 01-15-95 (12:34)\r\n" +
          "  From:  SYSOP                    Message:  1234       Refer:  77     \r\n" +
          "  Subj:  Hi there                 Conf: " + conf + "\r\n" + rule;
 }
@@ -77,14 +78,33 @@ TEST_F(TextOutput, WritesTheLayoutByteForByte) {
       {"bit 13 conference", bit13, sampleHeading("5 (General Chat)") + "first line\r\nsecond\r\n"},
       {"NUL ends a line", nulInLine, sampleHeading("300 (Three Hundred)") + "ab\r\nnext\r\n"},
       {"right-justified numbers", rightJustified,
-       separator + "    To:  ABCDEFGHIJKLMNOPQRSTUVWX Date: 01-15-95 (12:34)\r\n" +
-           "  From:  SYSOP                    Message:     123     Refer:        7\r\n" +
+       separator + "    To: ABCDEFGHIJKLMNOPQRSTUVWXY Date: 01-15-95 (12:34)\r\n" +
+           "  From:  SYSOP                    Message:    1234     Refer:       77\r\n" +
            "  Subj:  Hi there                 Conf: 300 (Three Hundred)\r\n" + rule},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(written(c.msg), c.expected);
   }
+}
+
+TEST_F(TextOutput, ARightJustifyingBoardsPacketShowsItsMessageNumbers) {
+  // Written by BBS software that right-justifies its numbers: message 1 must read "1".
+  TempDir dir;
+  packet::unzipTo(PAKSIFT_FIXTURES_DIR "/vision3-bbs/VISION3.QWK", dir.prefix());
+  PacketStream stream = openPacketStream(dir.file("MESSAGES.DAT"));
+  std::FILE* out = std::fopen(dir.file("out").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(writeMessage(1, stream, out));
+  EXPECT_TRUE(writeMessage(3, stream, out));
+  std::fclose(out);
+  const std::string text = packet::readFile(dir.file("out"));
+  EXPECT_NE(text.find("  From:  SysOp                    Message:       1     Refer:        0\r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("  From:  Alice                    Message:       2     Refer:        0\r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("    To:  TestUser                 Date: 03-05-26 (10:00)\r\n"), std::string::npos)
+      << text;
 }
 
 TEST_F(TextOutput, TextWithoutLineEndsOrWithBlankPaddingOnly) {
