@@ -3,8 +3,7 @@
 #include <algorithm>
 
 int pathFieldLength(int usualLength, std::string_view start) {
-  const int wanted = std::max(usualLength, static_cast<int>(start.size()));
-  return std::min(wanted, static_cast<int>(maxPathLength));
+  return std::max(static_cast<int>(pathFieldRoom), static_cast<int>(start.size()) + usualLength);
 }
 
 std::string fieldPath(std::string_view padded) {

@@ -148,6 +148,12 @@ std::string encodeSettings(const ProgramSettings& s) {
   return out;
 }
 
+std::string_view overlongDirectory(const ProgramSettings& s) {
+  if (s.inputDirectory.size() > maxDirectoryLength) return "The input directory is longer than 79 characters!";
+  if (s.outputDirectory.size() > maxDirectoryLength) return "The output directory is longer than 79 characters!";
+  return {};
+}
+
 bool loadSettingsFrom(const std::string& path) {
   std::string bytes;
   if (!platform::readWholeFile(path, bytes)) {

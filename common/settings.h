@@ -54,6 +54,10 @@ void loadSettings();
 // returns false: the caller reports settingsCreateError in its error box.
 bool saveSettings();
 inline constexpr std::string_view settingsCreateError = "Couldn't create PAKSIFT.CFG!";
+// Why the settings cannot be written without cutting a directory (the file keeps
+// maxDirectoryLength characters of each): the message for the first such directory, or
+// "" when all fit.
+std::string_view overlongDirectory(const ProgramSettings& settings);
 void setStandardColors();
 // The built-in defaults (what loadSettings gives without a file).
 void setDefaultSettings();

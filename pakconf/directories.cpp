@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/menus.h"
+#include "common/path_field.h"
 #include "pakconf/entry_window.h"
 #include "pakconf/error_box.h"
 #include "pakconf/menu_items.h"
@@ -27,7 +28,7 @@ std::string storedForm(std::string dir) {
 
 void editDirectory(std::string& value, std::string_view title) {
   const EntryWindow window{11, 8, 13, 67, MiscInputBorder, MiscInputText, title, 2,
-                           fieldLengthFor(value, directoryFieldLength, maxDirectoryLength),
+                           pathFieldLength(directoryFieldLength, value),
                            kit::CharClass::FileName};
   std::optional<std::string> typed = editInWindow(window, value);
   if (!typed) return;
@@ -39,7 +40,7 @@ void editDirectory(std::string& value, std::string_view title) {
   }
   dir = storedForm(dir);
   if (dir.size() > maxDirectoryLength) {
-    showError("That directory name is too long!");
+    showError("That directory is longer than 79 characters!");
     return;
   }
   value = dir;

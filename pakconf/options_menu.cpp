@@ -1,5 +1,8 @@
 #include "pakconf/options_menu.h"
 
+#include <string_view>
+#include <utility>
+
 #include "common/menus.h"
 #include "common/settings.h"
 #include "pakconf/color_sets.h"
@@ -18,6 +21,7 @@ enum OptionTag {
 
 OptionsEnd optionsMenu() {
   OptionsEnd end = OptionsEnd::Quit;
+  bool refused = false;  // Exit/Save refused to cut a directory
   kit::Menu menu = pulldownMenu(1, 1, 12, 20);
   menu.title = "[Options]";
   menu.textOffset = 0;  // the item texts begin with their own blank
@@ -32,7 +36,14 @@ OptionsEnd optionsMenu() {
       menuItem(6, " Beeps", 'B', BeepsTag, beepMenu),
       menuItem(7, " Toggles", 'T', TogglesTag, settingsTogglesMenu),
       menuItem(8, " Exit/Save", 'E', ExitSaveTag,
-               [&end] {
+               [&end, &refused] {
+                 // A directory the file cannot hold whole is not cut: the user
+                 // shortens it first, and the menu stays open for that.
+                 if (const std::string_view tooLong = overlongDirectory(programSettings); !tooLong.empty()) {
+                   showError(tooLong);
+                   refused = true;
+                   return;
+                 }
                  if (saveSettings()) {
                    end = OptionsEnd::Saved;
                  } else {
@@ -43,6 +54,9 @@ OptionsEnd optionsMenu() {
       menuItem(9, " Quit/No Save", 'Q', QuitTag),
   };
   menu.initialTag = ColorsTag;
-  runMenuKeptOpenBy(menu, [](int tag) { return tag != ExitSaveTag && tag != QuitTag; });
+  runMenuKeptOpenBy(menu, [&refused](int tag) {
+    if (std::exchange(refused, false)) return true;
+    return tag != ExitSaveTag && tag != QuitTag;
+  });
   return end;
 }

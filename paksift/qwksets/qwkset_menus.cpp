@@ -7,6 +7,7 @@
 
 #include "common/entry_window.h"
 #include "common/menus.h"
+#include "common/path_field.h"
 #include "common/settings.h"
 #include "common/strings.h"
 #include "kit/keys.h"
@@ -96,6 +97,15 @@ bool confirmDelete(std::string_view description) {
 void saveQwkSet() {
   if (searchSettings.searchString1.empty()) {
     nastyGram("You must define a search string!");
+    return;
+  }
+  // A set keeps 79 characters of each path; a cut one could name another file.
+  if (searchSettings.outputFile.size() > maxPathLength) {
+    nastyGram("The output file's path is longer than 79 characters!");
+    return;
+  }
+  if (programSettings.outputDirectory.size() > maxPathLength) {
+    nastyGram("The output directory is longer than 79 characters!");
     return;
   }
   std::string entry;

@@ -105,11 +105,6 @@ void pickAppendFile() {
     return;
   }
   if (picked.status != PickStatus::Chosen) return;
-  // A QwkSet keeps 79 bytes of it: a cut name could point at another file.
-  if (picked.path.size() > maxPathLength) {
-    nastyGram("That path is longer than 79 characters!");
-    return;
-  }
   searchSettings.outputFile = picked.path;
   searchSettings.outputMethod = OutputAsciiAppend;
 }

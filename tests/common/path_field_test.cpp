@@ -24,10 +24,10 @@ TEST(PathField, KeepsBlanksInsideAndTheRoot) {
   EXPECT_EQ(withoutTrailingSlash(""), "");
 }
 
-TEST(PathField, LongAsTheStartTextWithinTheLimit) {
-  EXPECT_EQ(pathFieldLength(55, "/short"), 55);
-  EXPECT_EQ(pathFieldLength(55, std::string(70, 'a')), 70);
-  EXPECT_EQ(pathFieldLength(65, std::string(120, 'a')), 79);
+TEST(PathField, RoomForAnyPathAndMore) {
+  EXPECT_EQ(pathFieldLength(55, "/short"), 4095);
+  EXPECT_EQ(pathFieldLength(65, std::string(120, 'a')), 4095);
+  EXPECT_EQ(pathFieldLength(65, std::string(4090, 'a')), 4155);  // and still room to add
 }
 
 }  // namespace

@@ -169,6 +169,26 @@ TEST_F(PacketMenu, UnchangedLongDirectoryIsKeptWhole) {
   EXPECT_EQ(programSettings.inputDirectory, deep.substr(0, deep.size() - 1));
 }
 
+TEST_F(PacketMenu, AFolderOf105CharactersIsListedWhole) {
+  std::string deep = work.path + "/d";
+  while (deep.size() < 105) deep += deep.size() % 20 == 0 && deep.back() != '/' ? '/' : 'f';
+  ASSERT_EQ(deep.size(), 105u);
+  fs::create_directories(deep);
+  fs::copy_file(packetPath, deep + "/DEEP.QWK");
+  programSettings.inputDirectory = deep;
+  // Enter on the default, the packet below "../", and the list was of the deep folder.
+  terminal.pushKeys({Enter, F1, Down, Enter});
+  enterSourceDirectory();
+  EXPECT_EQ(popups(), std::vector<std::string>{});
+  EXPECT_EQ(programSettings.inputDirectory, deep);
+  EXPECT_EQ(inputPacket, deep + "/DEEP.QWK");
+  // The panel keeps its labels and frame: the path loses its start to "...".
+  showSettingsPanel();
+  EXPECT_EQ(textAt(6, 16, 54), "     ..." + deep.substr(deep.size() - 37) + "/DEEP.QWK");
+  EXPECT_EQ(kit::cellAt(6, 70).ch, 0xB3);
+  EXPECT_EQ(textAt(5, 16, 20), " Current Input File:");
+}
+
 TEST_F(PacketMenu, ArchiverNames) {
   struct Case {
     bool unarchiver;

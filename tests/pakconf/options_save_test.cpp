@@ -20,6 +20,31 @@ TEST_F(OptionsMenuTest, ExitSaveAtOnceWritesTheDefaults) {
   EXPECT_EQ(kit::windowCount(), 0);
 }
 
+TEST_F(OptionsMenuTest, ADirectoryTooLongForTheFileIsNotCut) {
+  // Started in a folder of 105 characters: the file keeps 79 of a directory.
+  const std::string deep = "/" + std::string(104, 'd');
+  struct Case {
+    bool input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {true, "The input directory is longer than 79 characters!"},
+      {false, "The output directory is longer than 79 characters!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    loadSettings();
+    (c.input ? programSettings.inputDirectory : programSettings.outputDirectory) = deep;
+    std::vector<std::string> messages;
+    onF1([&] { messages.push_back(popupText()); });
+    // Refused, the menu stays open; Quit/No Save ends it.
+    terminal.pushKeys({key('e'), kit::keys::F1, kit::keys::Enter, key('q')});
+    EXPECT_EQ(optionsMenu(), OptionsEnd::Quit);
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(cfgExists());
+  }
+}
+
 TEST_F(OptionsMenuTest, SavedFileDiffersOnlyInTheChangedBytes) {
   const std::string defaults = encodeSettings(programSettings);
   terminal.pushKeys({key('c'), key('a'), key('2'), key('t'),  // Status Messages, Text

@@ -114,6 +114,20 @@ TEST_F(DirectoryTest, LongStoredPathSurvivesEnter) {
   EXPECT_EQ(programSettings.inputDirectory, deep);
 }
 
+TEST_F(DirectoryTest, ADirectoryTooLongForTheFileIsRefusedWhole) {
+  std::string deep = cwd.path + "/d";
+  while (deep.size() < 105) deep += deep.size() % 20 == 0 && deep.back() != '/' ? '/' : 'f';
+  std::filesystem::create_directories(deep);
+  // Held whole in the field (not cut to a parent that exists), then refused.
+  programSettings.inputDirectory = deep;
+  std::string error;
+  onF1([&] { error = popupText(); });
+  terminal.pushKeys({kit::keys::Enter, kit::keys::F1, kit::keys::Enter});
+  editInputDirectory();
+  EXPECT_EQ(error, "That directory is longer than 79 characters!");
+  EXPECT_EQ(programSettings.inputDirectory, deep);
+}
+
 TEST_F(DirectoryTest, MenuStaysOpenAfterEachEntry) {
   int windows = 0;
   onF1([&] { windows = kit::windowCount(); });

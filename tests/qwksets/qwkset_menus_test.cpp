@@ -178,6 +178,34 @@ TEST_F(QwkSetMenus, EverySetOfALongFileIsListedRecalledAndDeleted) {
   EXPECT_EQ(descriptions(), names);
 }
 
+TEST_F(QwkSetMenus, APathTooLongForTheRecordIsRefusedNotCut) {
+  const std::string longPath = "/" + std::string(79, 'p');
+  struct Case {
+    std::string outputFile, outputDirectory, popup;
+  };
+  const Case cases[] = {
+      {longPath, "/out", "The output file's path is longer than 79 characters!"},
+      {"/out/x.txt", longPath, "The output directory is longer than 79 characters!"},
+  };
+  for (const Case& c : cases) {
+    shots.clear();
+    searchSettings.searchString1 = "x";
+    searchSettings.outputFile = c.outputFile;
+    programSettings.outputDirectory = c.outputDirectory;
+    terminal.pushKeys({F1, Enter});
+    saveQwkSet();
+    EXPECT_EQ(popups(), std::vector<std::string>{c.popup});
+    EXPECT_FALSE(fs::exists(path));
+  }
+  // 79 characters fit.
+  searchSettings.outputFile = longPath.substr(0, 79);
+  programSettings.outputDirectory = longPath.substr(0, 79);
+  terminal.pushText("fits");
+  terminal.pushKey(Enter);
+  saveQwkSet();
+  EXPECT_EQ(descriptions(), std::vector<std::string>{"fits"});
+}
+
 TEST_F(QwkSetMenus, DeleteAsksFirst) {
   struct Case {
     std::uint16_t answer;

@@ -125,6 +125,19 @@ TEST_F(OutputMenus, NewOutputFile) {
   }
 }
 
+TEST_F(OutputMenus, ANewFileInAFolderOf105Characters) {
+  std::string deep = dir.path + "/d";
+  while (deep.size() < 105) deep += deep.size() % 20 == 0 && deep.back() != '/' ? '/' : 'f';
+  fs::create_directories(deep);
+  programSettings.outputDirectory = deep;
+  terminal.pushKey(kit::keys::End);
+  terminal.pushText("/out.txt");
+  terminal.pushKey(Enter);
+  enterNewOutputFile();
+  EXPECT_EQ(searchSettings.outputFile, deep + "/out.txt");
+  EXPECT_EQ(searchSettings.outputMethod, OutputAsciiNew);
+}
+
 TEST_F(OutputMenus, AppendTarget) {
   packet::writeFile(dir.file("log.txt"), "x");
   const std::string files = dir.subdir("files");
@@ -173,12 +186,12 @@ TEST_F(OutputMenus, AppendPickerWindowAndLongPaths) {
   packet::writeFile(deep + "notes.txt", "x");
   programSettings.outputDirectory = deep;
   ASSERT_GT((deep + "notes.txt").size(), 79u);
-  terminal.pushKeys({F1, Down, Enter, F1, Enter});
+  // Held whole: only a QwkSet, which keeps 79 characters, refuses it.
+  terminal.pushKeys({F1, Down, Enter});
   pickAppendFile();
-  EXPECT_EQ(searchSettings.outputFile, "");
-  EXPECT_EQ(searchSettings.outputMethod, OutputScreen);
-  ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(popupIn(shots[1]), "That path is longer than 79 characters!");
+  EXPECT_EQ(searchSettings.outputFile, deep + "notes.txt");
+  EXPECT_EQ(searchSettings.outputMethod, OutputAsciiAppend);
+  ASSERT_EQ(shots.size(), 1u);
   const kit::ScreenImage& picker = shots[0];
   EXPECT_EQ(cellIn(picker, 4, 43).ch, 0xDA);
   EXPECT_EQ(cellIn(picker, 20, 60).ch, 0xD9);
