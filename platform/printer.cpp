@@ -41,7 +41,10 @@ std::FILE* openSpooler() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // "request id is ..."
+  // "request id is ..." and its complaints stay off the screen; a failure shows in its
+  // exit status, which closePrinter reports.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string arg0 = lp;
   char* argv[] = {arg0.data(), nullptr};
   pid_t pid = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/fd_capture.h"
 #include "support/packet_builder.h"
 #include "platform/child.h"
 #include "platform/files.h"
@@ -16,29 +17,6 @@
 
 namespace {
 
-
-// Sends this process's descriptor fd into a file for one scope.
-struct Capture {
-  int fd;
-  int saved;
-  std::string path;
-  Capture(int which, std::string file) : fd(which), saved(dup(which)), path(std::move(file)) {
-    std::fflush(nullptr);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(f, fd);
-    close(f);
-  }
-  std::string stop() {
-    if (saved >= 0) {
-      std::fflush(nullptr);
-      dup2(saved, fd);
-      close(saved);
-      saved = -1;
-    }
-    return packet::readFile(path);
-  }
-  ~Capture() { stop(); }
-};
 
 void writeScript(const std::string& path, const std::string& body) {
   packet::writeFile(path, "#!/bin/sh\n" + body + "\n");
@@ -88,8 +66,8 @@ TEST(RunChild, CapturedOutputNeverReachesTheTerminal) {
   TempDir dir;
   writeScript(dir.file("talk"), "echo to-out; echo to-err >&2; exit 3");
   for (bool capture : {true, false}) {
-    Capture out(1, dir.file("out.txt"));
-    Capture err(2, dir.file("err.txt"));
+    FdCapture out(1, dir.file("out.txt"));
+    FdCapture err(2, dir.file("err.txt"));
     const platform::ChildRun run = platform::startChild(dir.file("talk"), {}, capture);
     std::string outText = out.stop();
     std::string errText = err.stop();

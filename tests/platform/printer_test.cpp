@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/fd_capture.h"
 #include "support/packet_builder.h"
 #include "platform/memory.h"
 #include "platform/printer.h"
@@ -56,12 +57,15 @@ TEST(Printer, SpoolerGetsTheTextOnItsStandardInput) {
 TEST(Printer, FailingSpoolerIsReportedAndDoesNotEndTheProgram) {
   TempDir dir;
   std::string bin = dir.subdir("bin");
-  // Exits at once without reading: later writes hit a closed pipe.
-  packet::writeFile(bin + "lp", "#!/bin/sh\nexit 1\n");
+  // Exits at once without reading: later writes hit a closed pipe. Its complaint must
+  // not be written over the screen.
+  packet::writeFile(bin + "lp", "#!/bin/sh\necho 'lp: no default destination' >&2\nexit 1\n");
   chmod((bin + "lp").c_str(), 0755);
   EnvGuard printer("PAKSIFT_PRINTER", nullptr);
   EnvGuard path("PATH", (bin + ":/bin:/usr/bin").c_str());
+  FdCapture err(2, dir.file("stderr"));
   EXPECT_FALSE(print(std::string(1 << 20, 'x')));
+  EXPECT_EQ(err.stop(), "");
 }
 
 TEST(Printer, NoSpoolerIsNotReady) {
