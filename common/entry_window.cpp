@@ -17,8 +17,9 @@ EntryWindow::~EntryWindow() {
   if (handle_ != 0 && kit::windowOpen(handle_)) kit::closeWindow(handle_);
 }
 
-bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::string& text) {
+bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::string& text, FieldKind kind) {
   kit::FormField field;
+  field.name = kind == FieldKind::Path;
   field.col = col;
   field.length = length;
   field.cls = cls;

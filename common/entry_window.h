@@ -24,5 +24,8 @@ class EntryWindow {
 };
 
 // Edit one field at an inside position of the active window. On Enter the padded text
-// is handed back in `text` and the result is true; on Esc `text` stays as it was.
-bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::string& text);
+// is handed back in `text` and the result is true; on Esc `text` stays as it was. A
+// path field holds a name in UTF-8 (kit::FormField::name).
+enum class FieldKind { Text, Path };
+bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::string& text,
+               FieldKind kind = FieldKind::Text);

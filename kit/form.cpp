@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/cp437.h"
 #include "kit/keys.h"
+#include "kit/utf8.h"
 #include "kit/video.h"
 #include "kit/window.h"
 
@@ -30,16 +32,32 @@ class CursorKeeper {
 // A key that types a character: control codes and extended keys (low byte 0) do not.
 bool typesChar(KeyCode key) { return keyChar(key) >= 0x20; }
 
-std::string padded(std::string_view text, int length) {
-  std::string s(text.substr(0, static_cast<std::size_t>(std::max(length, 0))));
-  s.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
-  return s;
+// One position of a field: the bytes of one character (one CP437 byte, or in a name
+// field the UTF-8 bytes of one character, or one byte that is not valid UTF-8, kept as
+// it was).
+using Unit = std::string;
+
+std::vector<Unit> unitsOf(std::string_view text, bool name, int length) {
+  std::vector<Unit> units;
+  while (!text.empty() && static_cast<int>(units.size()) < length) {
+    const std::size_t n = name ? utf8Length(text) : 1;
+    units.emplace_back(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  units.resize(static_cast<std::size_t>(std::max(length, 0)), Unit(" "));
+  return units;
+}
+
+std::string textOf(const std::vector<Unit>& units) {
+  std::string text;
+  for (const Unit& unit : units) text += unit;
+  return text;
 }
 
 // One field while it is edited. A field longer than the room left in the window
 // scrolls sideways so the cursor stays in view.
 struct FieldState {
-  std::string text;
+  std::vector<Unit> text;
   int offset = 0;  // first shown position
 };
 
@@ -58,13 +76,25 @@ void drawField(const FormField& f, const FieldState& s, bool editing) {
   const std::uint8_t attr = (editing && f.editAttr != 0) ? f.editAttr : f.attr;
   const int width = shownWidth(f);
   if (width <= 0) return;
-  writeAt(f.row, f.col, attr, std::string_view(s.text).substr(s.offset, width));
+  const auto first = s.text.begin() + std::min<std::ptrdiff_t>(s.offset, std::ssize(s.text));
+  const auto last = first + std::min<std::ptrdiff_t>(width, s.text.end() - first);
+  if (!f.name) {
+    writeAt(f.row, f.col, attr, textOf(std::vector<Unit>(first, last)));
+    return;
+  }
+  // Each position one cell: a byte that is not valid UTF-8 on its own shows as U+FFFD
+  // even where its neighbours would make a character of it.
+  std::string shown;
+  for (auto unit = first; unit != last; ++unit)
+    shown += cellChars(*unit) == U"\uFFFD" ? toUtf8(U'\uFFFD') : *unit;
+  writeNameAt(f.row, f.col, attr, shown);
 }
 
 // End goes behind the last character that is not a blank (on the last position at most).
-int endPosition(const std::string& text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  const int pos = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+int endPosition(const std::vector<Unit>& text) {
+  int pos = 0;
+  for (int i = 0; i < std::ssize(text); ++i)
+    if (text[static_cast<std::size_t>(i)] != " ") pos = i + 1;
   return std::min(pos, static_cast<int>(text.size()) - 1);
 }
 
@@ -87,7 +117,8 @@ int runForm(std::span<FormField> fields) {
   if (fields.empty()) return -1;
   const int count = static_cast<int>(fields.size());
   std::vector<FieldState> state(fields.size());
-  for (int i = 0; i < count; ++i) state[i].text = padded(fields[i].text, std::max(fields[i].length, 1));
+  for (int i = 0; i < count; ++i)
+    state[i].text = unitsOf(fields[i].text, fields[i].name, std::max(fields[i].length, 1));
   CursorKeeper cursor;
   int cur = 0, pos = 0;
   bool insertMode = false;
@@ -125,17 +156,18 @@ int runForm(std::span<FormField> fields) {
       insertMode = !insertMode;
     } else if (key == keys::Backspace) {
       if (pos > 0) {
-        s.text.erase(static_cast<std::size_t>(--pos), 1);
-        s.text.push_back(' ');
+        s.text.erase(s.text.begin() + --pos);
+        s.text.emplace_back(" ");
       }
     } else if (key == keys::Delete) {
-      s.text.erase(static_cast<std::size_t>(pos), 1);
-      s.text.push_back(' ');
+      s.text.erase(s.text.begin() + pos);
+      s.text.emplace_back(" ");
     } else if (typesChar(key) && charAllowed(f.cls, keyChar(key))) {
-      const char ch = static_cast<char>(keyChar(key));
+      // A name field holds the typed character in UTF-8.
+      const Unit ch = f.name ? toUtf8(cp437ToUnicode(keyChar(key))) : Unit(1, static_cast<char>(keyChar(key)));
       if (insertMode) {
         // Inserting never pushes a typed character out of the end of the field.
-        if (s.text.back() != ' ') continue;
+        if (s.text.back() != " ") continue;
         s.text.insert(s.text.begin() + pos, ch);
         s.text.pop_back();
       } else {
@@ -145,7 +177,7 @@ int runForm(std::span<FormField> fields) {
     }
   }
   for (int i = 0; i < count; ++i) {
-    fields[i].text = state[i].text;
+    fields[i].text = textOf(state[i].text);
     drawField(fields[i], state[i], false);
   }
   return 0;

@@ -19,8 +19,13 @@ struct FormField {
   int length = 1;           // positions shown and held
   CharClass cls = CharClass::Any;
   std::string text;         // in: start text; out (accepted): padded with blanks to length
+                            // positions
   std::uint8_t attr = 0x07;      // field colour
   std::uint8_t editAttr = 0;     // colour of the field being edited (0: attr)
+  // The text is a name (a path) in UTF-8: one position a character, shown as the
+  // terminal's characters; typed characters are stored in UTF-8. Bytes that are not
+  // valid UTF-8 take one position each and are kept as they are.
+  bool name = false;
 };
 
 // Edit the fields: the texts are shown padded with blanks. Enter moves to the next

@@ -82,6 +82,33 @@ std::u32string cellChars(std::string_view utf8) {
   return chars;
 }
 
+std::size_t utf8Length(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  std::size_t length = 1;
+  decodeOne(utf8, length);
+  return length;
+}
+
+std::string toUtf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
 int cellWidth(std::string_view utf8) { return static_cast<int>(cellChars(utf8).size()); }
 
 namespace {

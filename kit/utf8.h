@@ -14,6 +14,13 @@ namespace kit {
 // takes more or fewer cells than it has characters here.
 std::u32string cellChars(std::string_view utf8);
 
+// The number of bytes of the first character of a UTF-8 text (1 for a byte that does
+// not begin a valid sequence; 0 for an empty text).
+std::size_t utf8Length(std::string_view utf8);
+
+// A character in UTF-8.
+std::string toUtf8(char32_t ch);
+
 // The number of cells a UTF-8 text takes.
 int cellWidth(std::string_view utf8);
 

@@ -29,7 +29,7 @@ std::string storedForm(std::string dir) {
 void editDirectory(std::string& value, std::string_view title) {
   const EntryWindow window{11, 8, 13, 67, MiscInputBorder, MiscInputText, title, 2,
                            pathFieldLength(directoryFieldLength, value),
-                           kit::CharClass::FileName};
+                           kit::CharClass::FileName, true};
   std::optional<std::string> typed = editInWindow(window, value);
   if (!typed) return;
   std::string dir = *typed;

@@ -19,6 +19,7 @@ std::optional<std::string> editInWindow(const EntryWindow& w, std::string_view s
   field[0].cls = w.cls;
   field[0].text = std::string(start);
   field[0].attr = colorOf(w.text);
+  field[0].name = w.name;
   const bool accepted = kit::runForm(field) == 0;
   kit::hideCursor();
   kit::closeWindow(handle);

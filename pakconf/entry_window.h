@@ -14,6 +14,7 @@ struct EntryWindow {
   int fieldCol;            // on the window's first inside row
   int length;
   kit::CharClass cls;
+  bool name = false;       // the field holds a path in UTF-8 (kit::FormField::name)
 };
 
 // Edits start in the window; the accepted text without its trailing padding, or

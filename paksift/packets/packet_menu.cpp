@@ -74,7 +74,8 @@ void enterSourceDirectory() {
                      "\xB5Source Directory for QWK/REP Files:\xC6");
   if (!window.open()) return;
   std::string text = programSettings.inputDirectory;
-  if (!editField(2, pathFieldLength(65, text), kit::CharClass::FileName, MiscInputText, text)) return;
+  if (!editField(2, pathFieldLength(65, text), kit::CharClass::FileName, MiscInputText, text, FieldKind::Path))
+    return;
   kit::hideCursor();
   const std::string directory = withoutTrailingSlash(fieldPath(text));
   if (directory.empty() || !platform::isDirectory(directory)) {

@@ -36,7 +36,8 @@ constexpr std::array<std::string_view, 10> appendExclusions = {
 bool enterOutputPath(std::string_view title, int usualLength, std::string start, std::string& path) {
   EntryWindow window(3, 8, 5, 67, MiscInputBorder, MiscInputText, title);
   if (!window.open()) return false;
-  if (!editField(2, pathFieldLength(usualLength, start), kit::CharClass::FileName, MiscInputText, start))
+  if (!editField(2, pathFieldLength(usualLength, start), kit::CharClass::FileName, MiscInputText, start,
+                 FieldKind::Path))
     return false;
   kit::hideCursor();
   path = fieldPath(start);

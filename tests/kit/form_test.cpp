@@ -231,3 +231,51 @@ TEST_F(FormTest, ReadLineReadsAtTheWindowCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormTest, ANameFieldHoldsUtf8OneCharacterAPosition) {
+  struct Case {
+    const char* name;
+    std::string start;
+    std::vector<kit::KeyCode> keys;
+    std::string accepted;  // without the padding
+  };
+  const std::string paket = "/\xD0\x9F\xD0\xB0\xD0\xBA\xD0\xB5\xD1\x82";  // "/Пакет"
+  const Case cases[] = {
+      {"unchanged", paket, {keys::Enter}, paket},
+      {"typed after it in UTF-8", paket, {keys::End, 0x0082, 0x1E61, keys::Enter},
+       paket + "\xC3\xA9" "a"},  // CP437 0x82 is é
+      {"a character deleted whole", paket, {keys::End, keys::Backspace, keys::Enter},
+       "/\xD0\x9F\xD0\xB0\xD0\xBA\xD0\xB5"},
+      {"an invalid byte kept as it was", "a\xFF" "b", {keys::Right, keys::Right, 0x3062, keys::Enter},
+       "a\xFF" "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormField field;
+    field.col = 1;
+    field.length = 12;
+    field.name = true;
+    field.text = c.start;
+    push(c.keys);
+    ASSERT_EQ(kit::runForm(std::span(&field, 1)), 0);
+    const std::size_t end = field.text.find_last_not_of(' ');
+    EXPECT_EQ(field.text.substr(0, end + 1), c.accepted);
+  }
+  // Shown one cell a character: "/Пакет" takes six cells, the rest of the field blank.
+  FormField field;
+  field.col = 1;
+  field.length = 12;
+  field.name = true;
+  field.text = paket + "\xFF";
+  push({keys::Enter});
+  kit::runForm(std::span(&field, 1));
+  EXPECT_EQ(kit::cellAt(6, 12).ch, '/');
+  EXPECT_EQ(kit::cellAt(6, 13).uni, U'\u041F');
+  EXPECT_EQ(kit::cellAt(6, 17).uni, U'\u0442');
+  EXPECT_EQ(kit::cellAt(6, 18).uni, U'\uFFFD');
+  EXPECT_EQ(kit::cellAt(6, 19).ch, ' ');
+}
+
+}  // namespace
