@@ -2,6 +2,7 @@
 // line drawing set), PC colours as curses colours, and input is decoded into DOS key
 // codes. The terminal is put back on every way out.
 #include "kit/cp437.h"
+#include "kit/interrupt.h"
 #include "kit/key_decode.h"
 #include "kit/terminal.h"
 #include "kit/terminal_signals.h"
@@ -91,7 +92,8 @@ class CursesTerminal : public Terminal {
     utf8_ = setUpLocale();
     screen_ = newterm(termType, out, in);
     if (!screen_) {
-      std::fprintf(stderr, "Cannot open the terminal (TERM=%s).\n", termType ? termType : "");
+      const char* name = termType ? termType : std::getenv("TERM");
+      std::fprintf(stderr, "Cannot open the terminal (TERM=%s).\n", name ? name : "");
       std::exit(1);
     }
     set_term(screen_);
@@ -118,6 +120,10 @@ class CursesTerminal : public Terminal {
   void restore() {
     if (ended_) return;
     detail::disarmTerminalHandover();
+    if (hungUp()) {
+      ended_ = true;
+      return;
+    }
     mouseReporting(false);
     curs_set(1);
     endwin();
@@ -129,6 +135,7 @@ class CursesTerminal : public Terminal {
   bool fits(int rows) override { return COLS >= screenCols && LINES >= rows; }
 
   void draw(std::span<const Cell> cells, int rows, std::span<const bool> changedRows) override {
+    if (hungUp()) return;
     if (!fits(rows)) {
       showTooSmall(rows);
       return;
@@ -164,6 +171,7 @@ class CursesTerminal : public Terminal {
   }
 
   void moveCursor(int row, int col, bool visible) override {
+    if (hungUp()) return;
     if (tooSmall_) visible = false;
     curs_set(visible ? 1 : 0);
     move(std::min(row, LINES - 1), std::min(col, COLS - 1));
@@ -184,7 +192,9 @@ class CursesTerminal : public Terminal {
         }
         pending_.erase(0, std::max<std::size_t>(d.length, 1));
         if (d.status == DecodeStatus::Key && d.key == CtrlZ && processTerminal_) {
-          std::raise(SIGTSTP);  // the handler stops the process; takeContinued follows
+          // The handler stops the process (takeContinued follows); with no job-control
+          // shell to continue it, Ctrl-Z means nothing.
+          if (detail::jobControlCanResume()) std::raise(SIGTSTP);
           continue;
         }
         if (d.status == DecodeStatus::Key) return keyEvent(d.key);
@@ -207,7 +217,9 @@ class CursesTerminal : public Terminal {
     }
   }
 
-  void bell() override { beep(); }
+  void bell() override {
+    if (!hungUp()) beep();
+  }
 
   void suspend() override {
     detail::disarmTerminalHandover();
@@ -248,6 +260,9 @@ class CursesTerminal : public Terminal {
   }
 
  private:
+  // The process's terminal hung up: nothing is written to it any more.
+  bool hungUp() const { return processTerminal_ && terminalHungUp(); }
+
   void setUpColours() {
     if (!has_colors()) return;
     start_color();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "kit/interrupt.h"
 #include "kit/keys.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
@@ -20,6 +21,7 @@
 #include "paksift/state/program_state.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
+#include "paksift/packets/work_dir_lock.h"
 #include "paksift/qwksets/batch_run.h"
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
@@ -74,7 +76,9 @@ void showMainScreen() {
 
 bool shutdownProgram(bool switchedRows) {
   const bool packedBack = !(packetChanged && !bypassUnpack) || repackPacket() == 0;
-  if (workDirNeedsCleaning()) {
+  // A directory named with /b is the user's own: never emptied (nor ./scanwork, which
+  // such a run never unpacked into).
+  if (!bypassUnpack && workDirNeedsCleaning()) {
     StatusWindow cleaning(12, 45, "Cleaning Work DIR");
     cleanWorkDir();
     ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
@@ -106,6 +110,18 @@ int runPaksift(int argc, char** argv) {
     return 98;
   }
 
+  // From here to the end of the shutdown this run owns the work directory.
+  WorkDirLock workDirLock;
+  if (const std::string busy = workDirLock.take(bypassUnpack ? workDirPrefix : std::string()); !busy.empty()) {
+    if (batchMode)
+      nastyGram(busy);
+    else
+      std::fprintf(stderr, "%s.\n", busy.c_str());
+    return BatchNotRun;
+  }
+  // A hang-up, kill or Ctrl-C ends the run through the shutdown below.
+  kit::catchShutdownSignals();
+
   VideoSession video;
   if (!batchMode) {
     // The screens need a terminal on both ends; without one they would wait for keys
@@ -128,6 +144,7 @@ int runPaksift(int argc, char** argv) {
     const int status = runBatch();
     // Changes that could not be packed back matter most: the user must fetch them.
     if (!shutdownProgram(false)) return BatchRepackFailed;
+    if (const int sig = kit::shutdownSignal()) return 128 + sig;
     return earlyExitStatus != 0 ? earlyExitStatus : status;
   }
 
@@ -140,7 +157,12 @@ int runPaksift(int argc, char** argv) {
   if (kit::mousePresent()) kit::setMouseSupport(true);
   showMainScreen();
   kit::hideCursor();
-  runMainMenu();
+  try {
+    runMainMenu();
+  } catch (const kit::Interrupted&) {
+    // The windows open at the signal are closed by the shutdown.
+  }
   shutdownProgram(switchedRows);
+  if (const int sig = kit::shutdownSignal()) return 128 + sig;
   return earlyExitStatus;
 }
