@@ -82,6 +82,8 @@ std::string capability(const char* name) {
 
 // The key a raw terminal gives for Ctrl-Z (the terminal driver's stop key is off).
 constexpr KeyCode CtrlZ = 0x2C1A;
+// The longest single wait for input when the caller waits without end.
+constexpr int waitSliceMs = 250;
 
 class CursesTerminal : public Terminal {
  public:
@@ -200,12 +202,15 @@ class CursesTerminal : public Terminal {
         if (d.status == DecodeStatus::Key) return keyEvent(d.key);
         continue;
       }
-      wtimeout(stdscr, timeoutMs);
+      // An endless wait is cut into slices, so that a shutdown signal that came just
+      // before it began still ends it.
+      wtimeout(stdscr, timeoutMs < 0 ? waitSliceMs : timeoutMs);
       wint_t ch = 0;
       int got = wget_wch(stdscr, &ch);
       if (got == ERR) {
         // A signal may have cut the wait short (SIGCONT).
         if (detail::takeContinued()) return takenBackAfterStop();
+        if (timeoutMs < 0 && shutdownSignal() == 0 && !hungUp()) continue;
         return std::nullopt;
       }
       if (got == KEY_CODE_YES) {
@@ -229,6 +234,7 @@ class CursesTerminal : public Terminal {
   }
 
   void resume() override {
+    if (hungUp()) return;
     reset_prog_mode();
     mouseReporting(mouseOn_);
     invalidate();
