@@ -118,7 +118,6 @@ void onContinue(int) {
 
 void onBrokenPipe(int) {}
 
-// Install a handler unless the signal was ignored when the program started.
 // Parent of a process from /proc/PID/stat (after the name in parentheses); 0 when
 // unknown. Only calls that are safe inside a signal handler.
 pid_t parentOf(pid_t pid) {
@@ -146,6 +145,8 @@ pid_t parentOf(pid_t pid) {
   return parent;
 }
 
+// Install a handler unless the signal was ignored when the program started (or the
+// handler is there already).
 void install(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -220,9 +221,7 @@ namespace kit {
 void catchShutdownSignals() {
   using namespace detail;
   catchingShutdown = 1;
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
-    install(sig, onFatalSignal);
-  }
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) install(sig, onFatalSignal);
   struct sigaction pipe {};
   sigaction(SIGPIPE, nullptr, &pipe);
   if (pipe.sa_handler == SIG_DFL) install(SIGPIPE, onBrokenPipe);

@@ -122,13 +122,13 @@ int unpackPacket(const std::string& packetPath) {
     nastyGram(refusal.message);
     return -1;
   }
-  StatusWindow unarchiving(12, 46, "Unarchiving file");
   // The packet refused earlier is still there: nothing in ./scanwork is emptied by
   // this run.
   if (workDirHoldsPacket) {
     nastyGram(std::string(workDirectory) + " holds a packet; nothing was deleted");
     return -1;
   }
+  StatusWindow unarchiving(12, 46, "Unarchiving file");
   if (!prepareWorkDir()) return -1;
   cleanWorkDir();
   unpackedPath = packetPath;
