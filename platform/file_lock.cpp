@@ -14,9 +14,11 @@ namespace platform {
 namespace {
 
 // The files this process holds locks on: flock conflicts between two descriptors of one
-// process too, so a second request for one of them must not touch the file.
+// process too, so a second request for one of them must not touch the file. A child
+// made by fork inherits the list but not the ownership: entries name their process.
 struct HeldFile {
   unsigned long dev, ino;
+  pid_t owner;
   bool operator==(const HeldFile&) const = default;
 };
 std::vector<HeldFile>& heldFiles() {
@@ -52,7 +54,7 @@ FileLock::Result FileLock::lock(const std::string& path, bool wait) {
     errno = saved;
     return Result::Failed;
   }
-  const HeldFile file{static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+  const HeldFile file{static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino), ::getpid()};
   auto& held = heldFiles();
   if (std::find(held.begin(), held.end(), file) != held.end()) {
     ::close(fd);
@@ -77,7 +79,7 @@ FileLock::Result FileLock::lock(const std::string& path, bool wait) {
 void FileLock::release() {
   if (fd_ < 0) return;
   auto& held = heldFiles();
-  held.erase(std::remove(held.begin(), held.end(), HeldFile{dev_, ino_}), held.end());
+  held.erase(std::remove(held.begin(), held.end(), HeldFile{dev_, ino_, ::getpid()}), held.end());
   ::close(fd_);  // closing the only descriptor frees the lock
   fd_ = -1;
 }
