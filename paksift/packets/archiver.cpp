@@ -149,7 +149,7 @@ void noteChangeNotMade() {
 int repackPacket() {
   // Another program replaced or changed the packet since it was unpacked (a mail
   // downloader fetched the next one): packing the old files over it would lose its mail.
-  if (unpackedIdentity && identityOf(unpackedPath) != unpackedIdentity) {
+  if (unpackedIdentity && unpackedPath == inputPacket && identityOf(inputPacket) != unpackedIdentity) {
     nastyGram(inputPacket + " has changed since it was unpacked!");
     keepChangedFiles();
     return -1;
