@@ -29,6 +29,7 @@ tm kill-session -t e2e
 
 # Each signal ends the program by its default action, with the terminal given back.
 start_terminal 25 screen
+tm send-keys -t e2e "ulimit -c 0" Enter  # no core files to write (XCPU would dump one)
 for sig in USR1 USR2 ALRM VTALRM PROF IO XCPU RTMIN; do
   tm send-keys -t e2e "clear; ./paksift; echo \"ended with \$?\"" Enter
   wait_for "Current Search Settings"
