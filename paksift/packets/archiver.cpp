@@ -154,6 +154,13 @@ int repackPacket() {
     keepChangedFiles();
     return -1;
   }
+  // A packet on a read-only filesystem: said by its real cause, not as the archiver's
+  // refusal.
+  if (::faccessat(AT_FDCWD, inputPacket.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS) {
+    nastyGram(inputPacket + ": " + std::strerror(EROFS));
+    keepChangedFiles();
+    return -1;
+  }
   StatusWindow archiving(12, 18, "Archiving file");
   int code = runArchiver(programSettings.archiverName,
                          {"-es", "-u", packetArgument(inputPacket), std::string(workDirPath) + "*.*"});

@@ -201,6 +201,26 @@ TEST(BatchSafety, APacketChangedOnDiskIsNeverPackedOver) {
   }
 }
 
+// A packet on a read-only filesystem is reported by that cause; the changes are kept.
+TEST(BatchSafety, APacketOnAReadOnlyFilesystemIsReportedSo) {
+  if (runProgram("/usr/bin/unshare", {"-rm", "true"}, "/").exitStatus != 0)
+    GTEST_SKIP() << "no user namespaces here to mount a read-only directory";
+  Sandbox box;
+  fs::create_directory(box.work + "store");
+  box.writeZippedQwk(samplePacket(), "store/X.QWK");
+  box.writeSets({filterMary});
+  auto run = runProgram("/usr/bin/unshare",
+                        {"-rm", "sh", "-c",
+                         "mount --bind store store && mount -o remount,bind,ro store && exec \"$0\" /q=store/X.QWK",
+                         box.bin + "paksift"},
+                        box.work);
+  EXPECT_EQ(run.exitStatus, 4) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\t\tNastygram: store/X.QWK: Read-only file system\n"
+                                   "\t\tNastygram: Changes kept in ./scanwork-kept1\n"))
+      << run.output;
+  EXPECT_TRUE(maryFiltered(box.work + "scanwork-kept1/"));
+}
+
 // A hang-up, kill or Ctrl-C ends the run through the shutdown: the work directory is
 // cleaned up and the exit status tells the signal.
 TEST(BatchSafety, ShutdownSignalsEndTheRunThroughTheShutdown) {
