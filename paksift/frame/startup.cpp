@@ -35,11 +35,12 @@ struct VideoSession {
     terminal = kit::makeCursesTerminal();
     kit::videoInit(*terminal);
   }
-  ~VideoSession() {
+  void close() {
     if (!terminal) return;
     kit::videoShutdown();
     terminal.reset();
   }
+  ~VideoSession() { close(); }
 };
 
 const std::string& bannerText() {
@@ -162,7 +163,15 @@ int runPaksift(int argc, char** argv) {
   } catch (const kit::Interrupted&) {
     // The windows open at the signal are closed by the shutdown.
   }
+  if (kit::shutdownSignal() != 0) keepFailureTexts();
   shutdownProgram(switchedRows);
-  if (const int sig = kit::shutdownSignal()) return 128 + sig;
+  if (const int sig = kit::shutdownSignal()) {
+    video.close();
+    // The shutdown's pop-ups closed unseen: what failed is said again on the terminal
+    // given back (unless it hung up).
+    if (!kit::terminalHungUp())
+      for (const std::string& text : keptFailureTexts()) std::fprintf(stderr, "PAKSIFT: %s\n", text.c_str());
+    return 128 + sig;
+  }
   return earlyExitStatus;
 }

@@ -2,7 +2,8 @@
 # Runs that meet another run or end unexpectedly lose no mail: a second run in the same
 # folder stops with a message and the first goes on; a hang-up (the terminal closed)
 # after a confirmed change packs the packet back; a kill -9 after one leaves the changes
-# with a note, and the next run moves them aside and says where.
+# with a note, and the next run moves them aside and says where; a TERM whose shutdown
+# cannot pack back says so once the screens are gone.
 # Usage: interrupted_runs.sh <build dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -104,5 +105,26 @@ choose_replies
 # The list: ../, scanwork/, DEMO.REP.
 pick_packet DEMO.REP 2 "Changes kept in ./scanwork-kept1"
 [[ -e $work/scanwork-kept1/PAKSIFT.KPT/PACKET ]] || fail "the kept changes were not moved aside"
+[[ -z $(changed_bytes) ]] || fail "the packet on disk changed"
+tm send-keys -t e2e Escape
+wait_for "Input Packet"
+tm send-keys -t e2e Escape Escape
+wait_for "ended with 0"
+rm -rf "$work/scanwork-kept1"
+
+# TERM once a change is confirmed, with an archiver that fails: the shutdown keeps the
+# changes, and since its pop-ups closed unseen, says what failed on the terminal given
+# back.
+mv "$work/pkzip" "$work/pkzip-real"
+printf '#!/bin/sh\nexit 4\n' >"$work/pkzip"
+chmod +x "$work/pkzip"
+tm send-keys -t e2e "clear" Enter
+start_paksift
+kill_second_reply
+kill -TERM "$(program_pid)"
+wait_for "ended with 143"
+wait_for "PAKSIFT: Archiver Error 4!"
+wait_for "PAKSIFT: Changes kept in ./scanwork-kept1"
+[[ -e $work/scanwork-kept1/PAKSIFT.KPT/PACKET ]] || fail "the changes were not kept"
 [[ -z $(changed_bytes) ]] || fail "the packet on disk changed"
 echo "PASS"
