@@ -1,6 +1,8 @@
 // Errors, status windows and the completion beep.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/popup.h"
 #include "kit/window.h"
@@ -13,6 +15,11 @@ enum class Gram { Failure, Notice };
 int nastyGram(std::string_view text, Gram kind = Gram::Failure, std::string_view detail = {});
 // Failures reported by NastyGrams since the start (a batch run's exit status reads it).
 int failuresReported();
+// From now on the texts of failures are also kept, for a run that must say them again
+// once its screens are gone (a shutdown after a signal, whose pop-ups close at once).
+void keepFailureTexts();
+// The failure texts kept since keepFailureTexts, oldest first.
+const std::vector<std::string>& keptFailureTexts();
 
 // A status window for the life of a scope: shows text with a blinking "..." in a double
 // box from (row, col) while the caller works without reading keys, and closes it again.

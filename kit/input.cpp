@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 
+#include "kit/interrupt.h"
 #include "kit/keys.h"
 #include "kit/screen_internal.h"
 #include "kit/video.h"
@@ -35,6 +36,11 @@ std::optional<InputEvent> readTerminal(int timeoutMs) {
   }
   Terminal* terminal = detail::attachedTerminal();
   if (!terminal) return std::nullopt;
+  if (detail::interruptedInput()) {
+    InputEvent esc;
+    esc.key = keys::Esc;
+    return esc;
+  }
   return terminal->poll(timeoutMs);
 }
 

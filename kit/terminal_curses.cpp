@@ -2,6 +2,7 @@
 // line drawing set), PC colours as curses colours, and input is decoded into DOS key
 // codes. The terminal is put back on every way out.
 #include "kit/cp437.h"
+#include "kit/interrupt.h"
 #include "kit/key_decode.h"
 #include "kit/terminal.h"
 #include "kit/terminal_signals.h"
@@ -81,6 +82,8 @@ std::string capability(const char* name) {
 
 // The key a raw terminal gives for Ctrl-Z (the terminal driver's stop key is off).
 constexpr KeyCode CtrlZ = 0x2C1A;
+// The longest single wait for input when the caller waits without end.
+constexpr int waitSliceMs = 250;
 
 class CursesTerminal : public Terminal {
  public:
@@ -91,7 +94,8 @@ class CursesTerminal : public Terminal {
     utf8_ = setUpLocale();
     screen_ = newterm(termType, out, in);
     if (!screen_) {
-      std::fprintf(stderr, "Cannot open the terminal (TERM=%s).\n", termType ? termType : "");
+      const char* name = termType ? termType : std::getenv("TERM");
+      std::fprintf(stderr, "Cannot open the terminal (TERM=%s).\n", name ? name : "");
       std::exit(1);
     }
     set_term(screen_);
@@ -118,6 +122,10 @@ class CursesTerminal : public Terminal {
   void restore() {
     if (ended_) return;
     detail::disarmTerminalHandover();
+    if (hungUp()) {
+      ended_ = true;
+      return;
+    }
     mouseReporting(false);
     curs_set(1);
     endwin();
@@ -129,6 +137,7 @@ class CursesTerminal : public Terminal {
   bool fits(int rows) override { return COLS >= screenCols && LINES >= rows; }
 
   void draw(std::span<const Cell> cells, int rows, std::span<const bool> changedRows) override {
+    if (hungUp()) return;
     if (!fits(rows)) {
       showTooSmall(rows);
       return;
@@ -164,6 +173,7 @@ class CursesTerminal : public Terminal {
   }
 
   void moveCursor(int row, int col, bool visible) override {
+    if (hungUp()) return;
     if (tooSmall_) visible = false;
     curs_set(visible ? 1 : 0);
     move(std::min(row, LINES - 1), std::min(col, COLS - 1));
@@ -184,18 +194,23 @@ class CursesTerminal : public Terminal {
         }
         pending_.erase(0, std::max<std::size_t>(d.length, 1));
         if (d.status == DecodeStatus::Key && d.key == CtrlZ && processTerminal_) {
-          std::raise(SIGTSTP);  // the handler stops the process; takeContinued follows
+          // The handler stops the process (takeContinued follows); with no job-control
+          // shell to continue it, Ctrl-Z means nothing.
+          if (detail::jobControlCanResume()) std::raise(SIGTSTP);
           continue;
         }
         if (d.status == DecodeStatus::Key) return keyEvent(d.key);
         continue;
       }
-      wtimeout(stdscr, timeoutMs);
+      // An endless wait is cut into slices, so that a shutdown signal that came just
+      // before it began still ends it.
+      wtimeout(stdscr, timeoutMs < 0 ? waitSliceMs : timeoutMs);
       wint_t ch = 0;
       int got = wget_wch(stdscr, &ch);
       if (got == ERR) {
         // A signal may have cut the wait short (SIGCONT).
         if (detail::takeContinued()) return takenBackAfterStop();
+        if (timeoutMs < 0 && shutdownSignal() == 0 && !hungUp()) continue;
         return std::nullopt;
       }
       if (got == KEY_CODE_YES) {
@@ -207,7 +222,9 @@ class CursesTerminal : public Terminal {
     }
   }
 
-  void bell() override { beep(); }
+  void bell() override {
+    if (!hungUp()) beep();
+  }
 
   void suspend() override {
     detail::disarmTerminalHandover();
@@ -217,6 +234,7 @@ class CursesTerminal : public Terminal {
   }
 
   void resume() override {
+    if (hungUp()) return;
     reset_prog_mode();
     mouseReporting(mouseOn_);
     invalidate();
@@ -248,6 +266,9 @@ class CursesTerminal : public Terminal {
   }
 
  private:
+  // The process's terminal hung up: nothing is written to it any more.
+  bool hungUp() const { return processTerminal_ && terminalHungUp(); }
+
   void setUpColours() {
     if (!has_colors()) return;
     start_color();

@@ -19,12 +19,18 @@ void armTerminalHandover(int inFd, int outFd, std::string_view leave, std::strin
 void disarmTerminalHandover();
 
 // Installs, once, before the terminal library starts (so that it installs none of its
-// own): fatal signals restore the terminal and go on to the disposition that was there
-// before; SIGTSTP restores the terminal and stops; SIGCONT takes the terminal again;
+// own): every signal whose default action ends the process restores the terminal and
+// goes on to the disposition that was there before (SIGHUP, SIGTERM and SIGINT are only
+// recorded once the program catches them, see kit/interrupt.h); SIGTSTP restores the
+// terminal and stops, when a shell can continue the process (else it is ignored); SIGCONT takes the terminal again;
 // SIGPIPE is caught and does nothing (a failed write reports EPIPE instead). Signals
 // ignored at start stay ignored. Also records the terminal modes of the shell.
 void installTerminalSignals(int inFd);
 
+// A stop could be undone: the process does not lead its own session and its process
+// group is not orphaned (a job-control shell above it can continue it). Safe inside a
+// signal handler.
+bool jobControlCanResume();
 // True once after the process was continued (SIGCONT): the screen must be drawn anew.
 bool takeContinued();
 // The process is in the terminal's foreground process group (may use the terminal).

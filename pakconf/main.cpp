@@ -1,3 +1,7 @@
 #include "pakconf/start.h"
+#include "platform/standard_streams.h"
 
-int main(int argc, char** argv) { return runPakconf(argc, argv); }
+int main(int argc, char** argv) {
+  platform::openClosedStandardStreams();
+  return runPakconf(argc, argv);
+}

@@ -1,3 +1,7 @@
 #include "paksift/frame/startup.h"
+#include "platform/standard_streams.h"
 
-int main(int argc, char** argv) { return runPaksift(argc, argv); }
+int main(int argc, char** argv) {
+  platform::openClosedStandardStreams();
+  return runPaksift(argc, argv);
+}

@@ -10,6 +10,7 @@
 
 #include "common/linux_options.h"
 #include "common/settings.h"
+#include "kit/interrupt.h"
 #include "kit/keys.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
@@ -21,6 +22,7 @@
 #include "paksift/state/program_state.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
+#include "paksift/packets/work_dir_lock.h"
 #include "paksift/qwksets/batch_run.h"
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
@@ -34,11 +36,12 @@ struct VideoSession {
     terminal = kit::makeCursesTerminal();
     kit::videoInit(*terminal);
   }
-  ~VideoSession() {
+  void close() {
     if (!terminal) return;
     kit::videoShutdown();
     terminal.reset();
   }
+  ~VideoSession() { close(); }
 };
 
 const std::string& bannerText() {
@@ -75,7 +78,9 @@ void showMainScreen() {
 
 bool shutdownProgram(bool switchedRows) {
   const bool packedBack = !(packetChanged && !bypassUnpack) || repackPacket() == 0;
-  if (workDirNeedsCleaning()) {
+  // A directory named with /b is the user's own: never emptied (nor ./scanwork, which
+  // such a run never unpacked into).
+  if (!bypassUnpack && workDirNeedsCleaning()) {
     StatusWindow cleaning(12, 45, "Cleaning Work DIR");
     cleanWorkDir();
     ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
@@ -110,6 +115,18 @@ int runPaksift(int argc, char** argv) {
     return writeStandardOutput(commandLine.showHelp ? usageText() : versionLine("paksift"));
   }
 
+  // From here to the end of the shutdown this run owns the work directory.
+  WorkDirLock workDirLock;
+  if (const std::string busy = workDirLock.take(bypassUnpack ? workDirPrefix : std::string()); !busy.empty()) {
+    if (batchMode)
+      nastyGram(busy);
+    else
+      std::fprintf(stderr, "%s.\n", busy.c_str());
+    return BatchNotRun;
+  }
+  // A hang-up, kill or Ctrl-C ends the run through the shutdown below.
+  kit::catchShutdownSignals();
+
   VideoSession video;
   if (!batchMode) {
     // The screens need a terminal on both ends; without one they would wait for keys
@@ -132,6 +149,7 @@ int runPaksift(int argc, char** argv) {
     const int status = runBatch();
     // Changes that could not be packed back matter most: the user must fetch them.
     if (!shutdownProgram(false)) return BatchRepackFailed;
+    if (const int sig = kit::shutdownSignal()) return 128 + sig;
     return earlyExitStatus != 0 ? earlyExitStatus : status;
   }
 
@@ -144,7 +162,20 @@ int runPaksift(int argc, char** argv) {
   if (kit::mousePresent()) kit::setMouseSupport(true);
   showMainScreen();
   kit::hideCursor();
-  runMainMenu();
+  try {
+    runMainMenu();
+  } catch (const kit::Interrupted&) {
+    // The windows open at the signal are closed by the shutdown.
+  }
+  if (kit::shutdownSignal() != 0) keepFailureTexts();
   shutdownProgram(switchedRows);
+  if (const int sig = kit::shutdownSignal()) {
+    video.close();
+    // The shutdown's pop-ups closed unseen: what failed is said again on the terminal
+    // given back (unless it hung up).
+    if (!kit::terminalHungUp())
+      for (const std::string& text : keptFailureTexts()) std::fprintf(stderr, "PAKSIFT: %s\n", text.c_str());
+    return 128 + sig;
+  }
   return earlyExitStatus;
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "kit/video.h"
 #include "common/popups.h"
 #include "paksift/state/program_state.h"
+#include "paksift/packets/kept_changes.h"
+#include "paksift/packets/packet_identity.h"
 #include "paksift/packets/swap_runner.h"
 #include "platform/child.h"
 #include "platform/files.h"
@@ -49,8 +53,6 @@ int runArchiver(const std::string& name, const std::vector<std::string>& args) {
 
 namespace {
 
-constexpr const char* keepNoteName = "PAKSIFT.KPT";
-
 // A packet name given to an archiver as "./-x.qwk" rather than "-x.qwk", so that no
 // archiver can take it for an option.
 std::string packetArgument(const std::string& path) {
@@ -67,38 +69,21 @@ WorkDirState workDirState() {
   return S_ISDIR(st.st_mode) ? WorkDirState::Directory : WorkDirState::Other;
 }
 
-// Moves the work directory aside to the first free ./scanwork-keptN; the new name, or
-// "" when it could not be moved.
-std::string moveWorkDirAside() {
-  for (int n = 1; n < 1000; ++n) {
-    std::string kept = std::string(workDirectory) + "-kept" + std::to_string(n);
-    struct stat st {};
-    if (::lstat(kept.c_str(), &st) == 0) continue;
-    if (::rename(workDirectory, kept.c_str()) == 0) return kept;
-    return {};
-  }
-  return {};
-}
+// A packet was refused because it lies inside ./scanwork: the shutdown leaves that
+// directory (the packet and whatever else the user keeps there) alone.
+bool workDirHoldsPacket = false;
+// The packet now unpacked in ./scanwork, and what its file was at the unpack.
+std::string unpackedPath;
+std::optional<PacketIdentity> unpackedIdentity;
 
-// After a failed re-pack: the changed files go where the next unpack will not empty
-// them, and the user is told where they are. When the directory cannot be moved, a
-// note inside it stops later unpacks from emptying it.
+// After a failed or refused re-pack: the changed files go where the next unpack will not
+// empty them, and the user is told where they are. When the directory cannot be moved,
+// the note inside it stops later unpacks from emptying it.
 void keepChangedFiles() {
   if (workDirState() != WorkDirState::Directory) return;
+  if (const std::string error = writeKeepNote(unpackedPath); !error.empty()) nastyGram(error);
   std::string kept = moveWorkDirAside();
-  if (!kept.empty()) {
-    nastyGram("Changes kept in " + kept);
-    return;
-  }
-  int fd = ::open((std::string(workDirPath) + keepNoteName).c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd >= 0) ::close(fd);
-  nastyGram(std::string("Changes kept in ") + workDirectory);
-}
-
-bool workDirHoldsKeptChanges() {
-  struct stat st {};
-  return ::lstat((std::string(workDirPath) + keepNoteName).c_str(), &st) == 0;
+  nastyGram("Changes kept in " + (kept.empty() ? std::string(workDirectory) : kept));
 }
 
 // Makes ./scanwork ready for an unpack: created when missing; refused (with the reason
@@ -144,13 +129,50 @@ int unpackPacket(const std::string& packetPath) {
     if (code != 0 && workDirHoldsKeptChanges()) return code;
     packetChanged = 0;
   }
+  if (const PacketRefusal refusal = packetRefusal(packetPath); refusal.refused()) {
+    if (refusal.insideWorkDir) workDirHoldsPacket = true;
+    nastyGram(refusal.message);
+    return -1;
+  }
+  // The packet refused earlier is still there: nothing in ./scanwork is emptied by
+  // this run.
+  if (workDirHoldsPacket) {
+    nastyGram(std::string(workDirectory) + " holds a packet; nothing was deleted");
+    return -1;
+  }
   StatusWindow unarchiving(12, 46, "Unarchiving file");
   if (!prepareWorkDir()) return -1;
   cleanWorkDir();
+  unpackedPath = packetPath;
+  unpackedIdentity = identityOf(packetPath);
   return runArchiver(programSettings.unarchiverName, {packetArgument(packetPath), workDirectory});
 }
 
+void noteComingChange() {
+  if (bypassUnpack || workDirState() != WorkDirState::Directory) return;
+  if (const std::string error = writeKeepNote(unpackedPath.empty() ? inputPacket : unpackedPath); !error.empty())
+    nastyGram(error);
+}
+
+void noteChangeNotMade() {
+  if (!packetChanged && !bypassUnpack) removeKeepNote();
+}
+
 int repackPacket() {
+  // Another program replaced or changed the packet since it was unpacked (a mail
+  // downloader fetched the next one): packing the old files over it would lose its mail.
+  if (unpackedIdentity && unpackedPath == inputPacket && identityOf(inputPacket) != unpackedIdentity) {
+    nastyGram(inputPacket + " has changed since it was unpacked!");
+    keepChangedFiles();
+    return -1;
+  }
+  // A packet on a read-only filesystem: said by its real cause, not as the archiver's
+  // refusal.
+  if (::faccessat(AT_FDCWD, inputPacket.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS) {
+    nastyGram(inputPacket + ": " + std::strerror(EROFS));
+    keepChangedFiles();
+    return -1;
+  }
   lastArchiverLine.clear();
   StatusWindow archiving(12, 18, "Archiving file");
   int code = runArchiver(programSettings.archiverName,
@@ -159,7 +181,10 @@ int repackPacket() {
   if (code != 0) {
     reportArchiverError("Archiver", code);
     keepChangedFiles();
+    return code;
   }
+  removeKeepNote();
+  unpackedIdentity = identityOf(unpackedPath);
   return code;
 }
 
@@ -170,7 +195,7 @@ void reportArchiverError(std::string_view which, int code) {
 }
 
 bool workDirNeedsCleaning() {
-  return workDirState() == WorkDirState::Directory && !workDirHoldsKeptChanges();
+  return !workDirHoldsPacket && workDirState() == WorkDirState::Directory && !workDirHoldsKeptChanges();
 }
 
 void cleanWorkDir() {

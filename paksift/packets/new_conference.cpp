@@ -8,6 +8,7 @@
 
 #include "common/confirm.h"
 #include "common/popups.h"
+#include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/packet_files.h"
 #include "paksift/state/program_state.h"
@@ -139,12 +140,16 @@ void createConference(std::span<const std::uint32_t> matchBlocks) {
     } else {
       // The index first, CONTROL.DAT last: a packet never lists a conference without
       // its index, and a failure takes back what was written.
+      noteComingChange();
       done = writeConferenceIndex(matchBlocks, number);
       if (done && !rewriteControlDat(number)) {
         std::remove(indexPath(number).c_str());
         done = false;
       }
-      if (!done) dropLastConference();
+      if (!done) {
+        dropLastConference();
+        noteChangeNotMade();
+      }
       working.close();
       prompt.close();
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/interrupt.h"
 #include "paksift/state/banner.h"
 #include "common/popups.h"
 #include "paksift/state/program_state.h"
@@ -61,6 +62,8 @@ int runBatch() {
   }
   const int failuresBefore = failuresReported();
   for (const auto& record : *sets) {
+    // Asked to end (a hang-up or kill): the sets not yet run are left for the shutdown.
+    if (kit::shutdownSignal() != 0) return BatchSetFailed;
     std::printf("\tQwkset Description: %s\n", recordDescription(record).c_str());
     std::fflush(stdout);
     recallRecord(record);

@@ -8,6 +8,7 @@
 #include "common/settings_directory.h"
 #include "paksift/state/search_settings.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace {
@@ -36,6 +37,17 @@ std::string recordsToBytes(const std::vector<QwkSetRecord>& records) {
   bytes.reserve(records.size() * qwkSetRecordSize);
   for (const auto& r : records) bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
   return bytes;
+}
+
+// Held across a read, change and replace of the set file, so that two runs saving at
+// once cannot both rewrite the records they read: the lock is on the file's directory
+// (the file itself is replaced, the directory stays). A filesystem without locks only
+// loses the protection.
+platform::FileLock lockSetDirectory(const std::string& path) {
+  const auto slash = path.rfind('/');
+  platform::FileLock lock;
+  lock.lock(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1), true);
+  return lock;
 }
 
 }  // namespace
@@ -107,6 +119,7 @@ std::optional<std::vector<QwkSetRecord>> readQwkSets(const std::string& path) {
 }
 
 std::string appendQwkSet(const std::string& path, const QwkSetRecord& record) {
+  const platform::FileLock lock = lockSetDirectory(path);
   std::vector<QwkSetRecord> records;
   if (platform::pathExists(path)) {
     auto old = readQwkSets(path);
@@ -126,6 +139,7 @@ std::string appendToSetFile(const QwkSetRecord& record) {
 }
 
 std::string deleteQwkSetAt(const std::string& path, std::size_t index, const QwkSetRecord* expected) {
+  const platform::FileLock lock = lockSetDirectory(path);
   auto records = readQwkSets(path);
   if (!records) return std::string(qwkSetReadError);
   // Another run may have rewritten the file since the list was shown.

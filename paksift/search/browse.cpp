@@ -10,6 +10,7 @@
 #include "kit/video.h"
 #include "kit/window.h"
 #include "paksift/packets/conference_table.h"
+#include "paksift/packets/archiver.h"
 #include "paksift/search/match_list_screen.h"
 #include "paksift/search/reader.h"
 #include "paksift/state/program_state.h"
@@ -42,10 +43,13 @@ void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHea
   const bool wasAlive = header[hdr::active] == replyActive;
   if (replyAlive == (wasAlive ? 1 : 0)) return;
   header[hdr::active] = replyAlive ? replyActive : replyKilled;
-  if (writeHeaderAt(stream, headerIndex, header))
+  noteComingChange();
+  if (writeHeaderAt(stream, headerIndex, header)) {
     packetChanged = 1;
-  else
+  } else {
+    noteChangeNotMade();
     nastyGram("Unable to update the reply file!");
+  }
 }
 
 // Show one message: heading, reader, then the write-back of Kill Reply.

@@ -11,6 +11,7 @@
 #include "common/popups.h"
 #include "paksift/state/program_state.h"
 #include "common/confirm.h"
+#include "paksift/packets/archiver.h"
 
 static_assert(nitwitNotice.size() == 43);
 static_assert(nitwitName.size() == 25);
@@ -29,17 +30,15 @@ bool filterMessage(std::uint32_t headerIndex, PacketStream& packetStream) {
   if (!seekBlock(file, headerIndex) || std::fread(header.data(), 1, blockSize, file) != blockSize)
     return false;
   const int count = blockCount(header);
+  // A block count that runs past the end of the file is damage: the blocks it claims
+  // are other messages, never this one's text, so the message is left as it is.
+  struct stat st {};
+  const std::uint64_t end = (static_cast<std::uint64_t>(headerIndex) + std::max(count, 1)) * blockSize;
+  if (::fstat(fileno(file), &st) != 0 || end > static_cast<std::uint64_t>(st.st_size)) return true;
   std::vector<char> text;
   if (count > 1) {
-    // Never more than the file holds after the header.
-    struct stat st {};
-    std::uint64_t after = 0;
-    const std::uint64_t textStart = (static_cast<std::uint64_t>(headerIndex) + 1) * blockSize;
-    if (::fstat(fileno(file), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > textStart)
-      after = static_cast<std::uint64_t>(st.st_size) - textStart;
-    text.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(count - 1) * blockSize, after)));
-    text.resize(std::fread(text.data(), 1, text.size(), file));
+    text.resize(static_cast<std::size_t>(count - 1) * blockSize);
+    if (std::fread(text.data(), 1, text.size(), file) != text.size()) return false;
   }
   for (char& c : text)
     if (static_cast<std::uint8_t>(c) != lineEnd) c = ' ';
@@ -57,6 +56,7 @@ void filterMatches(const MatchList& matches, PacketStream& packetStream) {
                        "\n               " + std::to_string(matches.count()) +
                            " Matches.\n        Filter Messages Now? Y/N ");
   if (!prompt) return;
+  noteComingChange();
   packetChanged = 1;
   StatusWindow filtering(16, 40, "Filtering");
   bool ok = true;

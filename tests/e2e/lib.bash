@@ -46,6 +46,22 @@ expect_at() {
 }
 
 
+# The program's process id: the child of the pane's shell.
+program_pid() { pgrep -P "$(tm display -p -t e2e '#{pane_pid}')" -x paksift; }
+
+# Wait (at most about 5 s) until tmux reports the terminal's modes as expected: by
+# default cursor shown, alternate screen, mouse reporting ("1 0 0" for a shell);
+# another list of tmux flags may be given.
+expect_modes() {
+  local want=$1 format=${2:-'#{cursor_flag} #{alternate_on} #{mouse_any_flag}'} got
+  for _ in $(seq 1 50); do
+    got=$(tm display -p -t e2e "$format")
+    [[ $got == "$want" ]] && return 0
+    sleep 0.1
+  done
+  fail "terminal modes ($format): expected '$want', got '$got'"
+}
+
 # A shell in an 80-column tmux window of the given height and terminal type, at a prompt.
 start_terminal() {
   local rows=$1 term=$2

@@ -12,21 +12,8 @@ program="$build/paksift"
 
 source "$(dirname "$0")/lib.bash"
 
-# Cursor shown, alternate screen off, mouse reporting off: "1 0 0".
-terminal_modes() { tm display -p -t e2e '#{cursor_flag} #{alternate_on} #{mouse_any_flag}'; }
-expect_modes() {
-  local want=$1 got
-  for _ in $(seq 1 50); do
-    got=$(terminal_modes)
-    [[ $got == "$want" ]] && return 0
-    sleep 0.1
-  done
-  fail "terminal modes (cursor, alternate screen, mouse): expected '$want', got '$got'"
-}
 # The whole screen with its colours.
 screen() { tm capture-pane -e -p -t e2e; }
-# The program's process id: the child of the pane's shell.
-program_pid() { pgrep -P "$(tm display -p -t e2e '#{pane_pid}')" -x paksift; }
 resize() { tm resize-window -t e2e -x "$1" -y "$2"; }
 start_program() {
   tm send-keys -t e2e "./paksift; echo \"ended with \$?\"" Enter
@@ -88,9 +75,12 @@ wait_for "Current Search Settings"
 sleep 0.3
 [[ $(screen) == "$before" ]] || fail "the screen after Ctrl-Z and fg differs from before"
 
-# TERM ends the program with the terminal restored, by the default action.
-kill -TERM "$(program_pid)"
-wait_for "Terminated"
+# TERM ends the program through its shutdown, with the terminal restored (the job
+# brought back by fg), and with the status 128 + 15.
+pid=$(program_pid)
+kill -TERM "$pid"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "TERM did not end the program"
 expect_modes "1 0 0"
 start_program
 kill -TERM "$(program_pid)"

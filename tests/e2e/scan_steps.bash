@@ -30,17 +30,20 @@ choose_replies() {
   wait_for "(.REP Files)"
 }
 
-# Input Packet, Select File, the program's directory, the one packet listed below "../".
+# Input Packet, Select File, the program's directory, the one packet listed below "../"
+# (or the entry so many rows further down), then a text the screen shows next (by
+# default the packet's name in the panel).
 pick_packet() {
-  local name=$1
+  local name=$1 rows=${2:-1} shown=${3:-"/$1"}
   tm send-keys -t e2e i
   wait_for "De-Archiver"
   tm send-keys -t e2e s
   wait_for "Source Directory for QWK/REP Files:"
   tm send-keys -t e2e Enter
   wait_for "[Select File]"
-  tm send-keys -t e2e Down Enter
-  wait_for "/$name"
+  for _ in $(seq 1 "$rows"); do tm send-keys -t e2e Down; done
+  tm send-keys -t e2e Enter
+  wait_for "$shown"
 }
 
 # Search Options, Single Search, a field by its quick key, a new string.

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "kit/interrupt.h"
 #include "kit/keys.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
@@ -179,3 +181,35 @@ TEST_F(CursesInputTest, TimeoutKeysAndMouseBytes) {
 }
 
 }  // namespace
+
+// A shutdown signal ends the next wait for input with Interrupted, so that the program
+// unwinds to its shutdown; the waits after it answer Esc at once.
+TEST(InputInterrupt, AShutdownSignalEndsTheWaitThenEveryWaitAnswersEsc) {
+  struct sigaction savedTerm {}, savedHup {}, savedInt {}, savedPipe {};
+  sigaction(SIGTERM, nullptr, &savedTerm);
+  sigaction(SIGHUP, nullptr, &savedHup);
+  sigaction(SIGINT, nullptr, &savedInt);
+  sigaction(SIGPIPE, nullptr, &savedPipe);
+  kit::ScriptedTerminal term;
+  kit::videoInit(term);
+  term.pushKey(keys::Enter);
+  kit::catchShutdownSignals();
+  EXPECT_EQ(kit::shutdownSignal(), 0);
+  std::raise(SIGTERM);  // recorded: the process goes on
+  EXPECT_EQ(kit::shutdownSignal(), SIGTERM);
+  EXPECT_FALSE(kit::terminalHungUp());
+  try {
+    kit::nextEvent();
+    ADD_FAILURE() << "the wait did not end";
+  } catch (const kit::Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal, SIGTERM);
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(kit::nextEvent().key, keys::Esc);
+  EXPECT_EQ(term.pending(), 1u);  // the queued key was never read
+  kit::detail::resetShutdownSignal();
+  kit::videoShutdown();
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGHUP, &savedHup, nullptr);
+  sigaction(SIGINT, &savedInt, nullptr);
+  sigaction(SIGPIPE, &savedPipe, nullptr);
+}

@@ -5,118 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/settings.h"
-#include "paksift/state/banner.h"
-#include "paksift/packets/packet_files.h"
-#include "paksift/qwksets/qwkset_file.h"
-#include "paksift/state/search_settings.h"
-#include "support/packet_builder.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "batch_sandbox.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-struct SetDefinition {
-  std::string description{};
-  std::string string1{}, string2{};
-  std::int16_t field1 = FieldEntireMessage, field2 = FieldEntireMessage;
-  std::int16_t negation = 0, logic = 0;
-  std::int16_t output = OutputScreen;
-  std::int16_t kind = PacketQwk;
-  std::int16_t filter = 0;
-  std::string outputFile{};
-  std::string conferenceName = "Paksift1";
-};
-
-QwkSetRecord recordOf(const SetDefinition& definition) {
-  resetSearchSettings();
-  auto& s = searchSettings;
-  s.searchString1 = definition.string1;
-  s.searchString2 = definition.string2;
-  s.searchField1 = definition.field1;
-  s.searchField2 = definition.field2;
-  s.negationMode = definition.negation;
-  s.logic = definition.logic;
-  s.outputMethod = definition.output;
-  s.packetKind = definition.kind;
-  s.filterMode = definition.filter;
-  s.outputFile = definition.outputFile;
-  s.newConferenceName = definition.conferenceName;
-  programSettings.outputDirectory = "/tmp";
-  return makeQwkSetRecord(padDescription(definition.description));
-}
-
-packet::Message msg(int number, std::string from, std::string subject, int conference,
-                    std::vector<std::string> lines) {
-  packet::Message m;
-  m.number = number;
-  m.from = std::move(from);
-  m.subject = std::move(subject);
-  m.conference = conference;
-  m.lines = std::move(lines);
-  return m;
-}
-
-packet::Packet samplePacket() {
-  packet::Packet p;
-  p.boardName = "Demo BBS";
-  p.packetId = "DEMO";
-  p.conferences = {{0, "Main Board"}, {1, "Chat"}, {2, "Trading Post"}};
-  p.messages = {
-      msg(1, "JOHN SMITH", "Car for sale", 2, {"Blue car, low miles.", "Call me."}),
-      msg(2, "MARY JONES", "Hello all", 1, {"Just saying hello."}),
-      msg(3, "Ann Smithers", "Re: Car for sale", 2, {"How much?"}),
-      msg(4, "BOB", "Modems", 0, {"New modem prices are in."}),
-  };
-  return p;
-}
-
-// A sandbox: bin/ holds the programs and PAKSIFT.SET, work/ the packet.
-struct Sandbox {
-  TempDir root;
-  std::string bin = root.subdir("bin");
-  std::string work = root.subdir("work");
-
-  Sandbox() {
-    for (auto name : {"paksift", "pkunzip", "pkzip"})
-      fs::copy_file(builtProgram(name), bin + name);
-  }
-  void writeSets(const std::vector<SetDefinition>& definitions, std::string tail = "") {
-    std::string bytes;
-    for (const auto& definition : definitions) {
-      auto r = recordOf(definition);
-      bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
-    }
-    packet::writeFile(bin + "PAKSIFT.SET", bytes + tail);
-  }
-  void writeZippedQwk(const packet::Packet& p, const std::string& name) {
-    TempDir staging;
-    packet::writeQwk(p, staging.prefix());
-    packet::zipDirectory(staging.prefix(), work + name);
-  }
-  ProgramRun run(std::vector<std::string> args) { return runProgram(bin + "paksift", args, work); }
-  // The files of a packet in work/, unpacked into a fresh directory.
-  std::string unpacked(const std::string& name, TempDir& into) {
-    packet::unzipTo(work + name, into.prefix());
-    return into.prefix();
-  }
-};
-
-std::string transcriptHead(const std::string& packetName) {
-  return "\n" + usageBannerLine() + "\n\nProcessing Qwksets on file: " + packetName + "\n";
-}
-
-std::string descriptionLine(const std::string& description) {
-  return "\tQwkset Description: " + padDescription(description) + "\n";
-}
-
-std::string headerOfOutput(const std::string& text, std::size_t at) {
-  return text.substr(at, text.find("\r\n", at) - at);
-}
-
-}  // namespace
+using namespace batch_sandbox;
 
 TEST(BatchRun, RunsEverySetAgainstAZippedPacketAndRepacksIt) {
   Sandbox box;
@@ -284,18 +175,6 @@ TEST(BatchRun, OnlyCompleteSetsRunAndNewOutputsReplaceAppendsAccumulate) {
   EXPECT_EQ(run.output.find("Archiving file"), std::string::npos);
 }
 
-namespace {
-
-const SetDefinition filterMary{.description = "Filter Mary", .string1 = "mary", .field1 = FieldFrom, .filter = 1};
-
-// Whether the MESSAGES.DAT in a directory holds Mary's message filtered.
-bool maryFiltered(const std::string& dir) {
-  const std::string messages = packet::readFile(dir + "MESSAGES.DAT");
-  const auto blocks = packet::headerBlocks(samplePacket());
-  return messages.substr(std::size_t(blocks[1]) * blockSize + hdr::from, 11) == "<A Nitwit!>";
-}
-
-}  // namespace
 
 TEST(BatchRun, ExitStatusTellsWhetherEverythingWentWell) {
   struct Case {

@@ -1,8 +1,10 @@
 #include "paksift/qwksets/qwkset_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +146,46 @@ TEST_F(QwkSetFileTest, AppendKeepsOrderAndSavingTwiceGivesTwoRecords) {
   EXPECT_EQ(d[0], padDescription("first"));
   EXPECT_EQ(d[1], padDescription("second"));
   EXPECT_EQ(d[2], padDescription("second"));
+}
+
+// Runs saving and deleting at the same moment: every save that reported success is in
+// the file, and only the records deleted are gone.
+TEST_F(QwkSetFileTest, SimultaneousSavesAndDeletesLoseNoSet) {
+  constexpr int keptSets = 4, writers = 24, savesEach = 4;
+  for (int i = 0; i < keptSets; ++i) ASSERT_EQ(appendQwkSet(path, recordNamed("kept" + std::to_string(i))), "");
+  ASSERT_EQ(appendQwkSet(path, recordNamed("doomed")), "");
+  const QwkSetRecord doomed = recordNamed("doomed");
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const std::vector<QwkSetRecord> mine = [&] {
+      std::vector<QwkSetRecord> records;
+      for (int k = 0; k < savesEach; ++k) records.push_back(recordNamed("w" + std::to_string(w) + "s" + std::to_string(k)));
+      return records;
+    }();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      // The first writer also deletes the last preset record while the others save.
+      if (w == 0) ok = deleteQwkSetAt(path, keptSets, &doomed).empty();
+      for (const auto& record : mine) ok = appendQwkSet(path, record).empty() && ok;
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto d = descriptions();
+  std::sort(d.begin(), d.end());
+  std::vector<std::string> expected;
+  for (int i = 0; i < keptSets; ++i) expected.push_back(padDescription("kept" + std::to_string(i)));
+  for (int w = 0; w < writers; ++w)
+    for (int k = 0; k < savesEach; ++k) expected.push_back(padDescription("w" + std::to_string(w) + "s" + std::to_string(k)));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(d, expected);
 }
 
 TEST_F(QwkSetFileTest, TrailingFragmentIsIgnoredAndDroppedByTheNextAppend) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,22 +82,31 @@ TEST_F(Filter, RewritesMatchingMessagesInPlace) {
   EXPECT_EQ(packetChanged, 0);
 }
 
-TEST_F(Filter, ShortAndCutTexts) {
-  struct Case { const char* name; std::size_t textBytes; };
-  // A text shorter than the notice (file cut short) and one cut inside its second block.
-  const Case cases[] = {{"10 bytes", 10}, {"42 bytes", 42}, {"200 bytes", 200}};
+// A message whose block count runs past the end of the file (cut short, or a damaged
+// count) is left as it is: the blocks the count claims may be other messages.
+TEST_F(Filter, AMessageRunningPastTheEndOfTheFileIsLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::size_t textBytes;           // the file cut after this much of the text; 0: whole
+    std::optional<std::string> count;  // a damaged block count field
+  };
+  const Case cases[] = {{"cut to 10 bytes", 10, {}},
+                        {"cut to 42 bytes", 42, {}},
+                        {"cut inside the second block", 200, {}},
+                        {"block count 999999", 0, "999999"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    packet::Message damaged = by("Nitwit Jones", {std::string(100, 'a'), std::string(100, 'b')});
+    damaged.blockCountField = c.count;
     packet::Packet p;
-    p.messages = {by("Nitwit Jones", {std::string(100, 'a'), std::string(100, 'b')})};
+    p.messages = {damaged};
+    if (c.count)
+      for (int i = 0; i < 11; ++i) p.messages.push_back(by("Innocent " + std::to_string(i), {"keep me"}));
     std::string bytes = packet::messagesDat(p);
-    bytes.resize(256 + c.textBytes);
+    if (c.textBytes != 0) bytes.resize(256 + c.textBytes);
     packet::writeFile(dir.file("MESSAGES.DAT"), bytes);
-    EXPECT_EQ(scan(), "\t\tScanning...\n\t\tFiltering...\n\t\tMessage: Messages Filtered.\n");
-    std::string after = packet::readFile(dir.file("MESSAGES.DAT"));
-    ASSERT_EQ(after.size(), bytes.size());  // never extended
-    // The notice is cut to the text that was read.
-    EXPECT_EQ(after, bytes.substr(0, 128) + filtered(p.messages[0]).substr(0, 128 + c.textBytes));
+    scan();
+    EXPECT_EQ(packet::readFile(dir.file("MESSAGES.DAT")), bytes);
   }
 }
 
