@@ -6,6 +6,7 @@
 #include "kit/key_decode.h"
 #include "kit/terminal.h"
 #include "kit/terminal_signals.h"
+#include "kit/utf8.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -407,23 +408,7 @@ class CursesTerminal : public Terminal {
     return true;
   }
 
-  void appendUtf8(char32_t ch) {
-    if (ch < 0x80) {
-      pending_ += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      pending_ += static_cast<char>(0xC0 | (ch >> 6));
-      pending_ += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      pending_ += static_cast<char>(0xE0 | (ch >> 12));
-      pending_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      pending_ += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      pending_ += static_cast<char>(0xF0 | (ch >> 18));
-      pending_ += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      pending_ += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      pending_ += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
+  void appendUtf8(char32_t ch) { pending_ += toUtf8(ch); }
 
   void mouseReporting(bool on) {
     if (!hasMouse_ || on == reporting_) return;

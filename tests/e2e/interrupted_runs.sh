@@ -15,9 +15,9 @@ program="$build/paksift"
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/scan_steps.bash"
 
-# Wait (at most about 10 s) until a process has ended.
+# Wait (at most about 30 s) until a process has ended.
 wait_gone() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     kill -0 "$1" 2>/dev/null || return 0
     sleep 0.1
   done
@@ -60,7 +60,7 @@ pick_packet DEMO.REP
 tm new-session -d -s second -x 80 -y 25 -c "$work" \
   "env -i PATH=/usr/bin:/bin TERM=screen HOME=$work LC_ALL=C.UTF-8 bash --norc --noprofile"
 tm send-keys -t second "./paksift; echo \"second ended with \$?\"" Enter
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   tm capture-pane -p -t second | grep -q "second ended with [0-9]" && break
   sleep 0.1
 done

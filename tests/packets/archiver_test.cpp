@@ -20,6 +20,7 @@
 #include "common/popups.h"
 #include "paksift/state/program_state.h"
 #include "paksift/packets/swap_runner.h"
+#include "support/fd_capture.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
@@ -43,30 +44,11 @@ std::string buildDir() {
   return dir && *dir ? dir : PAKSIFT_BUILD_DIR;
 }
 
-
-// Collects what this process writes to standard output.
-struct StdoutCapture {
-  int saved = -1;
-  std::string path;
-  explicit StdoutCapture(std::string file) : path(std::move(file)) {
-    std::fflush(stdout);
-    saved = dup(1);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(f, 1);
-    close(f);
-  }
-  std::string text() {
-    if (saved >= 0) {
-      std::fflush(stdout);
-      dup2(saved, 1);
-      close(saved);
-      saved = -1;
-    }
-    return packet::readFile(path);
-  }
-  ~StdoutCapture() { text(); }
+// Standard output into a file for a scope; text() ends the capture and returns it.
+struct StdoutCapture : FdCapture {
+  explicit StdoutCapture(std::string file) : FdCapture(1, std::move(file)) {}
+  std::string text() { return stop(); }
 };
-
 
 Entries directoryFiles(const std::string& dir) {
   Entries files;
