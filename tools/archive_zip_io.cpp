@@ -1,0 +1,66 @@
+#include "tools/archive_zip_io.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tools {
+
+namespace {
+
+constexpr std::size_t streamBuffer = 1 << 20;
+
+voidpf ZCALLBACK openStream(voidpf opaque, const void*, int) { return opaque; }
+uLong ZCALLBACK readStream(voidpf, voidpf s, void* buf, uLong size) {
+  return static_cast<uLong>(std::fread(buf, 1, size, static_cast<std::FILE*>(s)));
+}
+uLong ZCALLBACK writeStream(voidpf, voidpf s, const void* buf, uLong size) {
+  return static_cast<uLong>(std::fwrite(buf, 1, size, static_cast<std::FILE*>(s)));
+}
+ZPOS64_T ZCALLBACK tellStream(voidpf, voidpf s) {
+  return static_cast<ZPOS64_T>(ftello(static_cast<std::FILE*>(s)));
+}
+long ZCALLBACK seekStream(voidpf, voidpf s, ZPOS64_T offset, int origin) {
+  const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+  return fseeko(static_cast<std::FILE*>(s), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+// The stream belongs to the caller: minizip's close leaves it open.
+int ZCALLBACK closeStream(voidpf, voidpf) { return 0; }
+int ZCALLBACK streamError(voidpf, voidpf s) { return std::ferror(static_cast<std::FILE*>(s)); }
+
+}  // namespace
+
+StdioFile streamOn(int fd, const char* mode) {
+  const int copy = ::dup(fd);
+  if (copy < 0) return nullptr;
+  StdioFile stream(::fdopen(copy, mode));
+  if (!stream) {
+    ::close(copy);
+    return nullptr;
+  }
+  std::setvbuf(stream.get(), nullptr, _IOFBF, streamBuffer);
+  return stream;
+}
+
+zlib_filefunc64_def stdioFunctions(std::FILE* stream) {
+  zlib_filefunc64_def f{};
+  f.zopen64_file = openStream;
+  f.zread_file = readStream;
+  f.zwrite_file = writeStream;
+  f.ztell64_file = tellStream;
+  f.zseek64_file = seekStream;
+  f.zclose_file = closeStream;
+  f.zerror_file = streamError;
+  f.opaque = stream;
+  return f;
+}
+
+bool looksLikeZip(std::FILE* stream) {
+  unsigned char head[4] = {};
+  const bool read = std::fread(head, 1, sizeof head, stream) == sizeof head;
+  std::rewind(stream);
+  return read && head[0] == 'P' && head[1] == 'K' &&
+         ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+}  // namespace tools
