@@ -18,7 +18,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
-#include "support/tool_run.h"
+#include "tools/tool_run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
-#include "support/tool_run.h"
+#include "tools/tool_run.h"
 
 namespace {
 

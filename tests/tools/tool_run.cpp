@@ -1,4 +1,4 @@
-#include "support/tool_run.h"
+#include "tools/tool_run.h"
 
 #include <archive.h>
 #include <fcntl.h>
