@@ -21,8 +21,12 @@ std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
 
 Deflater::Deflater()
     : stream_(std::make_unique<isal_zstream>()),
-      levelBuffer_(std::make_unique<std::uint8_t[]>(levelBufferSize)),
-      out_(std::make_unique<std::uint8_t[]>(outSize)) {
+      levelBuffer_(std::make_unique_for_overwrite<std::uint8_t[]>(levelBufferSize)),
+      out_(std::make_unique_for_overwrite<std::uint8_t[]>(outSize)) {
+  reset();
+}
+
+void Deflater::reset() {
   isal_deflate_init(stream_.get());
   stream_->level = deflateLevel;
   stream_->level_buf = levelBuffer_.get();
@@ -48,9 +52,14 @@ bool Deflater::feed(std::span<const std::uint8_t> input, bool last, const ByteSi
 }
 
 Inflater::Inflater()
-    : state_(std::make_unique<inflate_state>()), out_(std::make_unique<std::uint8_t[]>(outSize)) {
+    : state_(std::make_unique<inflate_state>()), out_(std::make_unique_for_overwrite<std::uint8_t[]>(outSize)) {
+  reset();
+}
+
+void Inflater::reset() {
   isal_inflate_init(state_.get());
   state_->crc_flag = ISAL_GZIP_NO_HDR;
+  error_.clear();
 }
 
 Inflater::~Inflater() = default;

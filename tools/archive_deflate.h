@@ -29,6 +29,8 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
   // Compresses input, passing what is ready to sink; last ends the stream.
   bool feed(std::span<const std::uint8_t> input, bool last, const ByteSink& sink);
+  // Starts a new stream (the buffers are kept).
+  void reset();
 
  private:
   std::unique_ptr<isal_zstream> stream_;
@@ -47,6 +49,8 @@ class Inflater {
   bool feed(std::span<const std::uint8_t> input, const ByteSink& sink);
   // True once the end of the deflate stream has been read.
   bool finished() const;
+  // Starts a new stream (the buffers are kept).
+  void reset();
   std::uint32_t crc() const;
   const std::string& error() const { return error_; }
 

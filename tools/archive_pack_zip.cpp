@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
-#include "tools/archive_deflate.h"
 #include "tools/archive_pack_parts.h"
 #include "tools/archive_zip_read.h"
 #include "tools/archive_zip_write.h"
@@ -14,27 +12,6 @@
 namespace tools {
 
 namespace {
-
-constexpr std::size_t crcChunk = 1 << 20;
-
-// The CRC-32 of the whole file; false with error set when it cannot be read.
-bool fileCrc(int fd, std::uint64_t size, std::uint32_t& crc, std::string& error) {
-  std::vector<std::uint8_t> buffer(crcChunk);
-  crc = 0;
-  std::uint64_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(size - done, crcChunk)),
-                              static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? std::strerror(errno) : "changed while it was being packed";
-      return false;
-    }
-    crc = crc32(crc, {buffer.data(), static_cast<std::size_t>(n)});
-    done += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
 
 // Puts file into the archive: as the old entry's bytes when old is given and the
 // file's size and CRC-32 match it, deflated otherwise.
@@ -49,8 +26,7 @@ PackOutcome putFile(ZipWriter& writer, NewFile& file, ZipReader* old) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (old && old->entry().size == size) {
     std::uint32_t crc = 0;
-    std::string error;
-    if (!fileCrc(in.fd, size, crc, error)) return {statusBadFile, 0, shown + ": " + error};
+    if (!writer.fileCrc(shown, in.fd, size, crc)) return {statusBadFile, 0, writer.error()};
     if (crc == old->entry().crc) {
       if (!writer.copyEntry(*old)) return {statusWriteFailed, 0, writer.error()};
       return {0, 1, {}};

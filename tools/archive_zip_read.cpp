@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <memory>
-#include <vector>
 
 #include "tools/archive_zip_io.h"
 
@@ -28,7 +26,7 @@ EntryType typeOf(const std::string& name, std::uint16_t madeBy, std::uint32_t ex
 
 }  // namespace
 
-ZipReader::ZipReader(std::FILE* stream) {
+ZipReader::ZipReader(std::FILE* stream) : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(rawChunk)) {
   zlib_filefunc64_def functions = stdioFunctions(stream);
   zip_ = unzOpen2_64("", &functions);
 }
@@ -77,13 +75,12 @@ bool ZipReader::plain() {
 bool ZipReader::readRaw(const ByteSink& sink) {
   int method = 0, level = 0;
   if (unzOpenCurrentFile2(zip_, &method, &level, 1) != UNZ_OK) return fail(entry_.name + ": damaged entry");
-  std::vector<std::uint8_t> buffer(rawChunk);
   std::uint64_t total = 0;
   bool ok = true;
   int n;
-  while ((n = unzReadCurrentFile(zip_, buffer.data(), rawChunk)) > 0) {
+  while ((n = unzReadCurrentFile(zip_, buffer_.get(), rawChunk)) > 0) {
     total += static_cast<std::uint64_t>(n);
-    if (!sink({buffer.data(), static_cast<std::size_t>(n)})) {
+    if (!sink({buffer_.get(), static_cast<std::size_t>(n)})) {
       ok = false;
       break;
     }
@@ -114,17 +111,17 @@ bool ZipReader::readContents(const ByteSink& sink) {
       return counted(bytes);
     });
   } else {
-    Inflater inflater;
+    inflater_.reset();
     ok = readRaw([&](std::span<const std::uint8_t> bytes) {
-      if (inflater.finished()) return true;  // bytes after the end of the stream
-      if (!inflater.feed(bytes, counted)) {
-        if (!inflater.error().empty()) fail(entry_.name + ": " + inflater.error());
+      if (inflater_.finished()) return true;  // bytes after the end of the stream
+      if (!inflater_.feed(bytes, counted)) {
+        if (!inflater_.error().empty()) fail(entry_.name + ": " + inflater_.error());
         return false;
       }
       return true;
     });
-    if (ok && !inflater.finished()) ok = fail(entry_.name + ": compressed data cut short");
-    crc = inflater.crc();
+    if (ok && !inflater_.finished()) ok = fail(entry_.name + ": compressed data cut short");
+    crc = inflater_.crc();
   }
   if (tooLong) return fail(entry_.name + ": more data than the archive declares");
   if (!ok) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tools/archive_deflate.h"
@@ -49,6 +50,9 @@ class ZipReader {
 
  private:
   bool fail(std::string text);
+  // Reused for every entry: small entries cost no allocation.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  Inflater inflater_;
   unzFile zip_ = nullptr;
   bool started_ = false;
   ZipEntry entry_;

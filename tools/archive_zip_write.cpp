@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "tools/archive_zip_io.h"
 
@@ -28,7 +27,8 @@ std::uint32_t dosDateOf(std::time_t t) {
 
 }  // namespace
 
-ZipWriter::ZipWriter(std::FILE* stream) : stream_(stream) {
+ZipWriter::ZipWriter(std::FILE* stream)
+    : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(readChunk)), stream_(stream) {
   zlib_filefunc64_def functions = stdioFunctions(stream);
   zip_ = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
 }
@@ -86,13 +86,12 @@ bool ZipWriter::addFile(const std::string& name, int fd, std::uint64_t size, std
   entry.externalAttributes = 0100644u << 16;
   entry.versionMadeBy = madeByUnix;
   if (!open(name, entry, true)) return false;
-  Deflater deflater;
-  std::vector<std::uint8_t> buffer(readChunk);
+  deflater_.reset();
   std::uint32_t crc = 0;
   std::uint64_t left = size;
   const ByteSink sink = [&](std::span<const std::uint8_t> bytes) { return write(bytes); };
   do {
-    const ssize_t n = ::read(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, readChunk)));
+    const ssize_t n = ::read(fd, buffer_.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, readChunk)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = name + ": " + std::strerror(errno);
@@ -102,13 +101,30 @@ bool ZipWriter::addFile(const std::string& name, int fd, std::uint64_t size, std
       error_ = name + ": changed while it was being packed";
       return false;
     }
-    const std::span<const std::uint8_t> piece(buffer.data(), static_cast<std::size_t>(n));
+    const std::span<const std::uint8_t> piece(buffer_.get(), static_cast<std::size_t>(n));
     crc = crc32(crc, piece);
     left -= static_cast<std::uint64_t>(n);
-    if (!deflater.feed(piece, left == 0, sink)) return fail(name + ": cannot compress");
+    if (!deflater_.feed(piece, left == 0, sink)) return fail(name + ": cannot compress");
   } while (left > 0);
   errno = 0;
   if (zipCloseFileInZipRaw64(zip_, size, crc) != ZIP_OK) return fail(name + ": cannot write");
+  return true;
+}
+
+bool ZipWriter::fileCrc(const std::string& name, int fd, std::uint64_t size, std::uint32_t& crc) {
+  crc = 0;
+  std::uint64_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, buffer_.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size - done, readChunk)),
+                              static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = name + ": " + (n < 0 ? std::strerror(errno) : "changed while it was being packed");
+      return false;
+    }
+    crc = crc32(crc, {buffer_.get(), static_cast<std::size_t>(n)});
+    done += static_cast<std::uint64_t>(n);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "tools/archive_zip_read.h"
@@ -25,6 +26,9 @@ class ZipWriter {
   bool copyEntry(ZipReader& reader);
   // Adds the open file fd of size bytes as name, deflated; its CRC-32 is computed here.
   bool addFile(const std::string& name, int fd, std::uint64_t size, std::time_t mtime);
+  // The CRC-32 of the first size bytes of fd; false with error() set when they cannot
+  // be read.
+  bool fileCrc(const std::string& name, int fd, std::uint64_t size, std::uint32_t& crc);
   // Writes the central directory. The stream still needs its flush.
   bool close();
   const std::string& error() const { return error_; }
@@ -33,6 +37,9 @@ class ZipWriter {
   bool open(const std::string& name, const ZipEntry& entry, bool raw);
   bool write(std::span<const std::uint8_t> bytes);
   bool fail(std::string text);
+  // Reused for every file.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  Deflater deflater_;
   zipFile zip_ = nullptr;
   std::FILE* stream_;
   std::string error_;
