@@ -86,6 +86,11 @@ bool NewFiles::add(std::string path) {
   return true;
 }
 
+void NewFiles::reserve(std::size_t count) {
+  files_.reserve(count);
+  byName_.reserve(count);
+}
+
 NewFile* NewFiles::find(std::string_view entryName) {
   auto it = byName_.find(folded(entryName));
   return it == byName_.end() ? nullptr : &files_[it->second];
@@ -99,6 +104,7 @@ PackResult packArchive(const std::string& packetName, const std::vector<std::str
     return result;
   }
   NewFiles files;
+  files.reserve(paths.size());
   for (const std::string& path : paths) {
     if (!files.add(path)) {
       result.status = statusBadFile;

@@ -37,6 +37,7 @@ class NewFiles {
   // False when a file of the same name (in any case) is there already.
   bool add(std::string path);
   NewFile* find(std::string_view entryName);
+  void reserve(std::size_t count);
   std::vector<NewFile>& all() { return files_; }
 
  private:

@@ -8,14 +8,19 @@ namespace tools {
 
 namespace {
 
-constexpr std::size_t streamBuffer = 1 << 20;
+// Reads jump between the central directory and each entry's data, and every jump
+// outside the buffer refills it: small. Writes go mostly forward: large.
+constexpr std::size_t readBuffer = 64 * 1024;
+constexpr std::size_t writeBuffer = 1 << 20;
 
 voidpf ZCALLBACK openStream(voidpf opaque, const void*, int) { return opaque; }
+// minizip reads headers a byte at a time: the stream is this thread's alone, so its
+// lock is skipped.
 uLong ZCALLBACK readStream(voidpf, voidpf s, void* buf, uLong size) {
-  return static_cast<uLong>(std::fread(buf, 1, size, static_cast<std::FILE*>(s)));
+  return static_cast<uLong>(fread_unlocked(buf, 1, size, static_cast<std::FILE*>(s)));
 }
 uLong ZCALLBACK writeStream(voidpf, voidpf s, const void* buf, uLong size) {
-  return static_cast<uLong>(std::fwrite(buf, 1, size, static_cast<std::FILE*>(s)));
+  return static_cast<uLong>(fwrite_unlocked(buf, 1, size, static_cast<std::FILE*>(s)));
 }
 ZPOS64_T ZCALLBACK tellStream(voidpf, voidpf s) {
   return static_cast<ZPOS64_T>(ftello(static_cast<std::FILE*>(s)));
@@ -38,7 +43,7 @@ StdioFile streamOn(int fd, const char* mode) {
     ::close(copy);
     return nullptr;
   }
-  std::setvbuf(stream.get(), nullptr, _IOFBF, streamBuffer);
+  std::setvbuf(stream.get(), nullptr, _IOFBF, mode[0] == 'r' ? readBuffer : writeBuffer);
   return stream;
 }
 
