@@ -83,7 +83,8 @@ void keepOwner(int fd, const struct stat& old) {
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   removeStaleTemporaries(path_);
   const std::string dir = directoryOf(path_);
-  fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // An unnamed file is named later through /proc; without /proc it could not be.
+  if (::access("/proc/self/fd", X_OK) == 0) fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd_ >= 0) {
     unnamed_ = true;
   } else {
