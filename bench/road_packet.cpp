@@ -1,8 +1,10 @@
 // Writes the packet of the whole-road bench: MESSAGES.DAT of about MEGABYTES of mail
 // made of random words (a vocabulary of made-up words drawn with Zipf's law, so it
-// compresses about 3:1 as real mail does), "Kilroy" in about one message in a hundred,
-// and its CONTROL.DAT.
+// compresses about 3:1 as real mail does), "Kilroy" in about one message in a hundred
+// but in no more than about 1500 (fewer than the 2000 matches a set may collect, so no
+// scan stops early), and its CONTROL.DAT.
 //   bench_road_packet DIR MEGABYTES
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
   std::vector<double> weights(words.size());
   for (std::size_t k = 0; k < weights.size(); ++k) weights[k] = 1.0 / static_cast<double>(k + 1);
   std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-  std::uniform_int_distribution<int> lineCount(5, 40), percent(0, 99), conference(0, conferences - 1);
+  std::uniform_int_distribution<int> lineCount(5, 40), conference(0, conferences - 1);
+  constexpr double bytesPerMessage = 1650;  // the average of the messages written here
+  std::bernoulli_distribution withKilroy(std::min(0.01, 1500 / (static_cast<double>(target) / bytesPerMessage)));
 
   packet::Packet p;
   p.boardName = "Road Bench BBS";
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
     m.from = "USER " + std::to_string(number % 977);
     m.subject = words[pick(random)] + " " + words[pick(random)];
     const int lines = lineCount(random);
-    const bool kilroy = percent(random) == 0;
+    const bool kilroy = withKilroy(random);
     withWord += kilroy ? 1 : 0;
     for (int l = 0; l < lines; ++l) {
       std::string line = kilroy && l == lines / 2 ? "Kilroy" : "";
