@@ -147,7 +147,7 @@ TEST(Pkunzip, CatchesDamagedZipData) {
   struct Case {
     const char* what;
     const char* options;   // how the entry is stored
-    long offsetFromEnd;    // of the byte changed, counted back from the central directory
+    long offsetFromEnd;    // of the byte changed, counted back from the end of the entry's data
   };
   const Case cases[] = {
       {"stored, one byte changed", "zip:compression=store", 10},
@@ -161,9 +161,9 @@ TEST(Pkunzip, CatchesDamagedZipData) {
     writeArchiveAs(dir.file("P.QWK"), {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", text}}, ARCHIVE_FORMAT_ZIP, {},
                    c.options);
     std::string bytes = packet::readFile(dir.file("P.QWK"));
-    // The last entry's data ends just before its data descriptor (16 bytes) and the
-    // central directory.
-    const std::size_t central = bytes.rfind(std::string("PK\x01\x02", 4), bytes.rfind(std::string("PK\x01\x02", 4)) - 1);
+    // The last entry's data ends just before its data descriptor, which comes before
+    // the central directory.
+    const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
     ASSERT_NE(central, std::string::npos);
     const std::size_t dataEnd = bytes.rfind(std::string("PK\x07\x08", 4));
     ASSERT_NE(dataEnd, std::string::npos);
