@@ -12,6 +12,9 @@ packages=(
   make
   libncurses-dev
   libarchive-dev
+  libminizip-dev
+  libisal-dev
+  pkg-config
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
@@ -23,6 +26,8 @@ packages=(
   groff-base
   clang
   time
+  zip
+  unzip
 )
 
 missing=()

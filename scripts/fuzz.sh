@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(messages_scan control_dat qwkset_file settings_file pkunzip_archive)
+[ ${#targets[@]} -gt 0 ] || targets=(messages_scan control_dat qwkset_file settings_file pkunzip_archive zip_repack)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPAKSIFT_FUZZ=ON -DPAKSIFT_TESTS=OFF >/dev/null
@@ -18,10 +18,11 @@ cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
 # Seeds: the fixture packets, their unpacked files, and small set and settings files.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{messages_scan,control_dat,qwkset_file,settings_file,pkunzip_archive}
+mkdir -p "$seeds"/{messages_scan,control_dat,qwkset_file,settings_file,pkunzip_archive,zip_repack}
 for packet in tests/fixtures/vision3-bbs/*.QWK tests/fixtures/vision3-bbs/*.REP; do
   name=$(basename "$packet")
   cp "$packet" "$seeds/pkunzip_archive/$name"
+  cp "$packet" "$seeds/zip_repack/$name"
   python3 - "$packet" "$seeds" "$name" <<'PY'
 import sys, zipfile
 packet, seeds, name = sys.argv[1:4]

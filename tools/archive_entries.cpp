@@ -1,19 +1,25 @@
 #include "tools/archive_entries.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 namespace tools {
 
-ArchiveReader openArchive(const std::string& path, std::string& error) {
+namespace {
+
+// A reader of every archive format except mtree, whose entries read their data from
+// files named on this disk.
+ArchiveReader newReader(std::string& error) {
   ArchiveReader reader(archive_read_new());
   if (!reader) {
     error = "out of memory";
     return nullptr;
   }
   archive* a = reader.get();
-  // Every archive format except mtree, whose entries read their data from files named
-  // on this disk.
   archive_read_support_format_7zip(a);
   archive_read_support_format_ar(a);
   archive_read_support_format_cab(a);
@@ -27,12 +33,36 @@ ArchiveReader openArchive(const std::string& path, std::string& error) {
   archive_read_support_format_xar(a);
   archive_read_support_format_zip(a);
   archive_read_support_filter_all(a);
-  if (archive_read_open_filename(a, path.c_str(), 65536) != ARCHIVE_OK) {
-    const char* msg = archive_error_string(a);
+  return reader;
+}
+
+ArchiveReader opened(ArchiveReader reader, int rc, std::string& error) {
+  if (rc != ARCHIVE_OK) {
+    const char* msg = archive_error_string(reader.get());
     error = msg ? msg : "cannot open";
     return nullptr;
   }
   return reader;
+}
+
+}  // namespace
+
+ArchiveReader openArchive(const std::string& path, std::string& error) {
+  ArchiveReader reader = newReader(error);
+  if (!reader) return nullptr;
+  const int rc = archive_read_open_filename(reader.get(), path.c_str(), 65536);
+  return opened(std::move(reader), rc, error);
+}
+
+ArchiveReader openArchive(int fd, std::string& error) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  ArchiveReader reader = newReader(error);
+  if (!reader) return nullptr;
+  const int rc = archive_read_open_fd(reader.get(), fd, 65536);
+  return opened(std::move(reader), rc, error);
 }
 
 std::string flatName(std::string_view path) {
@@ -70,14 +100,12 @@ bool hasParentPart(std::string_view path) {
 
 }  // namespace
 
-EntryCheck checkEntry(archive_entry* entry) {
+EntryCheck checkEntry(std::string_view path, EntryType type) {
   EntryCheck check;
-  const char* raw = archive_entry_pathname(entry);
-  if (!raw || !*raw) {
+  if (path.empty()) {
     check.reason = "entry without a name";
     return check;
   }
-  std::string_view path(raw);
   if (path.front() == '/' || path.front() == '\\' ||
       (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')) {
     check.reason = "absolute name";
@@ -87,19 +115,18 @@ EntryCheck checkEntry(archive_entry* entry) {
     check.reason = "name leads out of the directory";
     return check;
   }
-  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) {
-    check.reason = "link";
-    return check;
-  }
-  switch (archive_entry_filetype(entry)) {
-    case AE_IFDIR:
+  switch (type) {
+    case EntryType::Link:
+      check.reason = "link";
+      return check;
+    case EntryType::Directory:
       check.kind = EntryKind::Directory;
       return check;
-    case AE_IFREG:
-      break;
-    default:
+    case EntryType::Special:
       check.reason = "not a regular file";
       return check;
+    case EntryType::File:
+      break;
   }
   std::string name = flatName(path);
   if (name.empty() || name == ".") {
@@ -109,6 +136,18 @@ EntryCheck checkEntry(archive_entry* entry) {
   check.kind = EntryKind::File;
   check.name = std::move(name);
   return check;
+}
+
+EntryCheck checkEntry(archive_entry* entry) {
+  const char* raw = archive_entry_pathname(entry);
+  EntryType type = EntryType::Special;
+  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+    type = EntryType::Link;
+  else if (archive_entry_filetype(entry) == AE_IFDIR)
+    type = EntryType::Directory;
+  else if (archive_entry_filetype(entry) == AE_IFREG)
+    type = EntryType::File;
+  return checkEntry(raw ? std::string_view(raw) : std::string_view(), type);
 }
 
 }  // namespace tools

@@ -23,6 +23,8 @@ using ArchiveWriter = std::unique_ptr<archive, WriteCloser>;
 // formats that name files on disk excluded), with any compression. On failure returns
 // nullptr and sets error.
 ArchiveReader openArchive(const std::string& path, std::string& error);
+// The same on an open descriptor, read from its start.
+ArchiveReader openArchive(int fd, std::string& error);
 
 enum class EntryKind { File, Directory, Refused };
 struct EntryCheck {
@@ -30,8 +32,10 @@ struct EntryCheck {
   std::string name;    // the file name it unpacks to (File only)
   std::string reason;  // why it is refused (Refused only)
 };
+enum class EntryType { File, Directory, Link, Special };
 // Regular files unpack under their base name; directories are skipped; absolute
 // names, ".." parts, links, devices and other special files are refused.
+EntryCheck checkEntry(std::string_view path, EntryType type);
 EntryCheck checkEntry(archive_entry* entry);
 
 // The last part of an entry path, with '/' or '\' as separators.

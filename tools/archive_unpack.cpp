@@ -5,8 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "platform/ascii.h"
 #include "tools/archive_entries.h"
+#include "tools/archive_unpack_source.h"
 
 namespace tools {
 
@@ -24,11 +23,6 @@ constexpr int statusNotArchive = 2;
 constexpr int statusRefused = 3;
 constexpr int statusWriteFailed = 4;
 constexpr int statusNoSpace = 5;
-
-std::string archiveError(archive* a) {
-  const char* msg = archive_error_string(a);
-  return msg ? msg : "read error";
-}
 
 std::string foldCase(std::string name) {
   for (char& c : name) c = platform::asciiLower(c);
@@ -47,55 +41,37 @@ std::string spaceError(const std::string& dir) {
          std::to_string(unpackReserve() >> 20) + " MB must stay free)";
 }
 
-// First pass: every entry must be safe, land on its own name (without regard to case:
-// packet files are looked up that way), and the declared sizes must fit.
-UnpackResult checkAll(const std::string& packet, const std::string& dir) {
+UnpackResult failed(int status, std::string error) {
   UnpackResult result;
-  ArchiveReader reader = openArchive(packet, result.error);
-  if (!reader) {
-    result.status = statusNotArchive;
-    return result;
-  }
-  std::set<std::string> names;
-  std::uint64_t declared = 0;
-  archive_entry* entry = nullptr;
-  int rc;
-  while ((rc = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-    const char* raw = archive_entry_pathname(entry);
-    std::string shown = printable(raw ? raw : "?");
-    EntryCheck check = checkEntry(entry);
-    if (check.kind == EntryKind::Refused) {
-      result.status = statusRefused;
-      result.error = "refused entry " + shown + ": " + check.reason;
-      return result;
-    }
-    if (check.kind == EntryKind::File && !names.insert(foldCase(check.name)).second) {
-      result.status = statusRefused;
-      result.error = "two entries unpack to " + printable(check.name);
-      return result;
-    }
-    if (check.kind == EntryKind::File && archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
-      declared += static_cast<std::uint64_t>(archive_entry_size(entry));
-    if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
-      result.status = statusNotArchive;
-      result.error = archiveError(reader.get());
-      return result;
-    }
-  }
-  if (rc != ARCHIVE_EOF) {
-    result.status = statusNotArchive;
-    result.error = archiveError(reader.get());
-    return result;
-  }
-  const std::uint64_t available = freeBytes(dir);
-  if (available < unpackReserve() || declared > available - unpackReserve()) {
-    result.status = statusNoSpace;
-    result.error = spaceError(dir);
-  }
+  result.status = status;
+  result.error = std::move(error);
   return result;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+// First pass: every entry must be safe, land on its own name (without regard to case:
+// packet files are looked up that way), and the declared sizes must fit.
+UnpackResult checkAll(int fd, const std::string& dir) {
+  std::string error;
+  std::unique_ptr<EntrySource> source = openEntries(fd, error);
+  if (!source) return failed(statusNotArchive, error);
+  std::set<std::string> names;
+  std::uint64_t declared = 0;
+  while (source->next()) {
+    EntryCheck check = source->check();
+    if (check.kind == EntryKind::Refused)
+      return failed(statusRefused, "refused entry " + printable(source->rawName()) + ": " + check.reason);
+    if (check.kind == EntryKind::File && !names.insert(foldCase(check.name)).second)
+      return failed(statusRefused, "two entries unpack to " + printable(check.name));
+    if (check.kind == EntryKind::File) declared += source->declaredSize();
+  }
+  if (!source->error().empty()) return failed(statusNotArchive, source->error());
+  const std::uint64_t available = freeBytes(dir);
+  if (available < unpackReserve() || declared > available - unpackReserve())
+    return failed(statusNoSpace, spaceError(dir));
+  return {};
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -106,39 +82,63 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Copies the data of the current entry into path; an error text and a status on
+// Copies the contents of the current entry into path; an error text and a status on
 // failure. Stops before a chunk would leave less than the reserve free, since sizes
 // declared in an archive may lie.
-std::string extractTo(archive* a, const std::string& dir, const std::string& path, int& status) {
+std::string extractTo(EntrySource& source, const std::string& dir, const std::string& path, int& status) {
   status = statusWriteFailed;
   // A file already there is replaced, not written into: it may be a link to
   // somewhere else.
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return printable(path) + ": " + std::strerror(errno);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return printable(path) + ": " + std::strerror(errno);
-  std::array<char, 65536> buffer{};
   std::string error;
-  while (true) {
-    la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
-    if (n == 0) break;
-    if (n < 0) {
-      error = archiveError(a);
-      status = statusNotArchive;
-      break;
-    }
+  const bool read = source.contents([&](std::span<const std::uint8_t> bytes) {
     const std::uint64_t available = freeBytes(dir);
-    if (available < unpackReserve() || static_cast<std::uint64_t>(n) > available - unpackReserve()) {
+    if (available < unpackReserve() || bytes.size() > available - unpackReserve()) {
       error = spaceError(dir);
       status = statusNoSpace;
-      break;
+      return false;
     }
-    if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
       error = printable(path) + ": " + std::strerror(errno);
-      break;
+      return false;
     }
+    return true;
+  });
+  if (!read && error.empty()) {
+    error = printable(source.error());
+    status = statusNotArchive;
   }
   if (close(fd) != 0 && error.empty()) error = printable(path) + ": " + std::strerror(errno);
   return error;
+}
+
+// Opens the packet for reading; only a regular file is an archive here. The name is
+// looked at before it is opened (opening a device may do something) and the opened
+// file again, without waiting on a FIFO.
+int openPacket(const std::string& packet, std::string& error) {
+  struct stat st {};
+  if (stat(packet.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "a directory, not a packet" : "not a regular file";
+    return -1;
+  }
+  const int fd = open(packet.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace
@@ -155,38 +155,36 @@ std::uint64_t unpackReserve() {
 UnpackResult unpackArchive(const std::string& packet, const std::string& dir) {
   struct stat st {};
   const int dirError = stat(dir.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  if (dirError != 0) {
-    UnpackResult result;
-    result.status = statusWriteFailed;
-    result.error = printable(dir) + ": " + std::strerror(dirError);
-    return result;
-  }
-  UnpackResult result = checkAll(packet, dir);
-  if (result.status != 0) return result;
+  if (dirError != 0) return failed(statusWriteFailed, printable(dir) + ": " + std::strerror(dirError));
+  std::string error;
+  const int fd = openPacket(packet, error);
+  if (fd < 0) return failed(statusNotArchive, error);
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
 
-  ArchiveReader reader = openArchive(packet, result.error);
-  if (!reader) {
-    result.status = statusNotArchive;
-    return result;
-  }
+  UnpackResult result = checkAll(fd, dir);
+  if (result.status != 0) return result;
+  std::unique_ptr<EntrySource> source = openEntries(fd, result.error);
+  if (!source) return failed(statusNotArchive, result.error);
+
   std::string prefix = dir;
   if (prefix.back() != '/') prefix += '/';
   std::vector<std::string> written;
-  archive_entry* entry = nullptr;
-  int rc;
-  while ((rc = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-    EntryCheck check = checkEntry(entry);
+  while (source->next()) {
+    EntryCheck check = source->check();
     if (check.kind != EntryKind::File) continue;
     const std::string path = prefix + check.name;
     written.push_back(path);
-    result.error = extractTo(reader.get(), dir, path, result.status);
+    result.error = extractTo(*source, dir, path, result.status);
     if (!result.error.empty()) break;
     result.status = 0;
     ++result.files;
   }
-  if (result.error.empty() && rc != ARCHIVE_EOF) {
+  if (result.error.empty() && !source->error().empty()) {
     result.status = statusNotArchive;
-    result.error = archiveError(reader.get());
+    result.error = source->error();
   }
   if (!result.error.empty()) {
     for (const std::string& path : written) unlink(path.c_str());

@@ -1,7 +1,12 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +101,68 @@ TEST(AtomicFile, NamedTemporaryFile) {
   EXPECT_EQ(file.commit(), "");
   EXPECT_EQ(packet::readFile(dir.file("control.dat")), "new");
   EXPECT_EQ(entries(dir), std::vector<std::string>{"control.dat"});
+}
+
+// A replace killed before its rename leaves no temporary file that outlives the next
+// replace of the same file; temporaries of other files, other names, and those a live
+// writer holds are left alone.
+TEST(AtomicFile, AKilledReplaceLeavesNoLitter) {
+  TempDir dir;
+  const std::string target = dir.file("PAKSIFT.SET");
+  packet::writeFile(target, "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::AtomicFile file(target);
+    file.write("half of the new");
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(packet::readFile(target), "old");
+  const int probe = ::open(dir.path.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe >= 0) {
+    ::close(probe);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"PAKSIFT.SET"}) << "an unnamed temporary file was left";
+  }
+
+  // What a replace killed between naming its file and the rename (or on a
+  // filesystem without unnamed files) leaves, beside look-alikes that must stay.
+  const std::string stale = ".PAKSIFT.SET.tmpAbC123";
+  const std::string held = ".PAKSIFT.SET.tmpHeld01";
+  const std::vector<std::string> kept = {".OTHER.SET.tmpAbC123", ".PAKSIFT.SET.tmpAbC1234", ".tmpAbC123"};
+  for (const std::string& name : kept) packet::writeFile(dir.file(name), "not ours");
+  packet::writeFile(dir.file(stale), "stale");
+  packet::writeFile(dir.file(held), "in use");
+  const int holder = ::open(dir.file(held).c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(platform::replaceFile(target, "new"), "");
+  ::close(holder);
+  EXPECT_EQ(packet::readFile(target), "new");
+  std::vector<std::string> expected = kept;
+  expected.push_back(held);
+  expected.push_back("PAKSIFT.SET");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(dir), expected);
+}
+
+// The new file keeps the old one's owner and group (the tests run as the superuser
+// where they can check it) as well as its permissions.
+TEST(AtomicFile, KeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+  TempDir dir;
+  const std::string target = dir.file("MYBBS.QWK");
+  packet::writeFile(target, "old");
+  ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  EXPECT_EQ(platform::replaceFile(target, "new"), "");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
-
-extern char** environ;
+#include "tools/tool_run.h"
 
 namespace {
 
@@ -27,89 +26,6 @@ namespace fs = std::filesystem;
 using Entries = ArchiveEntries;  // name, bytes
 
 const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";
-
-struct ToolRun {
-  int exit = -1;
-  std::string out, err;
-};
-
-// Runs a built tool (or a program given by its absolute path) in dir with the arguments exactly as given (no shell), capturing
-// both output streams.
-ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, const TempDir& dir) {
-  std::vector<std::string> words{tool.starts_with('/') ? tool : builtProgram(tool)};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::string outPath = dir.file(".run-out"), errPath = dir.file(".run-err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path.c_str());
-  ToolRun run;
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = packet::readFile(outPath);
-  run.err = packet::readFile(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  return run;
-}
-
-
-struct Entry {
-  std::string name;
-  std::string data;
-  unsigned type = AE_IFREG;
-  std::string link;  // symlink target
-  Entry(std::string n, std::string d, unsigned t = AE_IFREG, std::string l = {})
-      : name(std::move(n)), data(std::move(d)), type(t), link(std::move(l)) {}
-};
-
-// Writes an archive of the given entries: ZIP, or gzip-compressed tar.
-void writeArchive(const std::string& path, const std::vector<Entry>& entries, bool tarGz = false) {
-  archive* a = archive_write_new();
-  if (tarGz) {
-    archive_write_set_format_pax_restricted(a);
-    archive_write_add_filter_gzip(a);
-  } else {
-    archive_write_set_format_zip(a);
-  }
-  archive_write_open_filename(a, path.c_str());
-  for (const Entry& in : entries) {
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, in.name.c_str());
-    archive_entry_set_filetype(e, in.type);
-    archive_entry_set_perm(e, 0644);
-    if (!in.link.empty()) archive_entry_set_symlink(e, in.link.c_str());
-    archive_entry_set_size(e, in.type == AE_IFREG ? static_cast<la_int64_t>(in.data.size()) : 0);
-    archive_write_header(a, e);
-    if (!in.data.empty()) archive_write_data(a, in.data.data(), in.data.size());
-    archive_entry_free(e);
-  }
-  if (archive_write_close(a) != ARCHIVE_OK) throw std::runtime_error("cannot write " + path);
-  archive_write_free(a);
-}
-
-// The regular files of a directory with their bytes, sorted by name.
-Entries directoryFiles(const std::string& dir) {
-  Entries files;
-  for (const auto& f : fs::directory_iterator(dir))
-    if (f.is_regular_file()) files.emplace_back(f.path().filename().string(), packet::readFile(f.path().string()));
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-Entries sorted(Entries e) {
-  std::sort(e.begin(), e.end());
-  return e;
-}
 
 TEST(Pkunzip, UnpacksRealPacketsFileForFile) {
   for (const char* name : {"VISION3.QWK", "TESTBBS.QWK", "VISION3.REP"}) {
