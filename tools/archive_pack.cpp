@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
@@ -48,8 +49,10 @@ int notWritable(const std::string& path, const struct stat& st) {
 }
 
 // Writes the new packet into temp: a ZIP when there is no old packet or it is a ZIP
-// this code reads itself, otherwise through libarchive.
-PackOutcome writePacket(const std::string& packet, bool hadOld, int tempFd, NewFiles& files) {
+// this code reads itself, otherwise through libarchive (which may warn that it wrote
+// another format).
+PackOutcome writePacket(const std::string& packet, bool hadOld, int tempFd, NewFiles& files,
+                        std::string& warning) {
   StdioFile out = streamOn(tempFd, "wb");
   if (!out) return {statusWriteFailed, 0, std::strerror(errno)};
   PackOutcome outcome;
@@ -69,7 +72,7 @@ PackOutcome writePacket(const std::string& packet, bool hadOld, int tempFd, NewF
       outcome = packZip(zip.get(), out.get(), files);
     } else {
       out.reset();
-      return packOther(packet, old.fd, tempFd, files);
+      return packOther(packet, old.fd, tempFd, files, warning);
     }
   }
   if (std::fflush(out.get()) != 0 && outcome.status == 0) outcome = {statusWriteFailed, 0, std::strerror(errno)};
@@ -139,7 +142,7 @@ PackResult packArchive(const std::string& packetName, const std::vector<std::str
     result.error = temp.error();
     return result;
   }
-  PackOutcome outcome = writePacket(packet, hadOld, temp.fd(), files);
+  PackOutcome outcome = writePacket(packet, hadOld, temp.fd(), files, result.warning);
   result.entries = outcome.entries;
   if (outcome.status != 0) {
     result.status = outcome.status;

@@ -9,6 +9,7 @@ struct PackResult {
   int status = 0;      // 0 done; otherwise the exit code for the command line
   int entries = 0;     // entries in the archive written
   std::string error;   // what went wrong (status != 0)
+  std::string warning; // done, but not quite as asked (status 0)
 };
 
 constexpr int statusNothingToDo = 12;

@@ -115,8 +115,8 @@ bool sameFormat(archive* r, archive* w) {
   return true;
 }
 
-// The writer for the new packet: the old one's format, else ZIP (said on stderr).
-ArchiveWriter openWriter(archive* r, int fd, const std::string& packet, std::string& error) {
+// The writer for the new packet: the old one's format, else ZIP (said in warning).
+ArchiveWriter openWriter(archive* r, int fd, const std::string& packet, std::string& error, std::string& warning) {
   ArchiveWriter writer(archive_write_new());
   if (!writer) {
     error = "out of memory";
@@ -124,8 +124,8 @@ ArchiveWriter openWriter(archive* r, int fd, const std::string& packet, std::str
   }
   if (!sameFormat(r, writer.get())) {
     const char* name = archive_format_name(r);
-    std::fprintf(stderr, "pkzip: %s: cannot write its format (%s); written as a ZIP archive\n",
-                 printable(packet).c_str(), printable(name ? name : "unknown").c_str());
+    warning = printable(packet) + ": cannot write its format (" + printable(name ? name : "unknown") +
+              "); written as a ZIP archive";
     writer.reset(archive_write_new());
     if (!writer || archive_write_set_format_zip(writer.get()) != ARCHIVE_OK) {
       error = writer ? writerError(writer.get()) : "out of memory";
@@ -141,7 +141,7 @@ ArchiveWriter openWriter(archive* r, int fd, const std::string& packet, std::str
 
 }  // namespace
 
-PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& files) {
+PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& files, std::string& warning) {
   PackOutcome outcome;
   ArchiveReader reader = openArchive(oldFd, outcome.error);
   if (!reader) return {statusOldArchive, 0, printable(packet) + ": " + outcome.error};
@@ -152,7 +152,7 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
     const char* msg = archive_error_string(r);
     return {statusOldArchive, 0, printable(packet) + ": " + (msg ? msg : "read error")};
   }
-  ArchiveWriter writer = openWriter(r, fd, packet, outcome.error);
+  ArchiveWriter writer = openWriter(r, fd, packet, outcome.error, warning);
   if (!writer) return {statusWriteFailed, 0, outcome.error};
   archive* w = writer.get();
   const auto fail = [&](Failure f) {

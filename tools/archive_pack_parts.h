@@ -56,7 +56,7 @@ struct PackOutcome {
 PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files);
 
 // Writes into fd the old packet in its own format (ZIP where libarchive cannot write
-// that format, saying so on stderr) with the new files in it.
-PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& files);
+// that format, saying so in warning) with the new files in it.
+PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& files, std::string& warning);
 
 }  // namespace tools

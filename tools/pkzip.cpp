@@ -67,5 +67,10 @@ int main(int argc, char** argv) {
     return result.status;
   }
   std::printf("pkzip: %s written with %d entries\n", tools::printable(packet).c_str(), result.entries);
+  // Last, so that a caller that keeps only the last line of the output sees it.
+  if (!result.warning.empty()) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "pkzip warning: %s\n", result.warning.c_str());
+  }
   return 0;
 }

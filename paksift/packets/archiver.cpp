@@ -59,6 +59,15 @@ std::string packetArgument(const std::string& path) {
   return !path.empty() && path.front() == '-' ? "./" + path : path;
 }
 
+// A warning of the program the configured archiver name resolves to, in the form zip
+// archivers use, "name warning: text" (pkzip warns so when it had to write a packet in
+// another format). Progress and status lines are not warnings.
+bool isArchiverWarning(std::string_view line, const std::string& archiverName) {
+  std::string program = platform::resolveProgram(archiverName);
+  program = program.substr(program.find_last_of('/') + 1) + " warning:";
+  return program.size() > 9 && line.starts_with(program);
+}
+
 enum class WorkDirState { Missing, Directory, Other };
 
 // What ./scanwork is, without following a link: a link or a file in its place is
@@ -185,6 +194,7 @@ int repackPacket() {
   }
   removeKeepNote();
   unpackedIdentity = identityOf(unpackedPath);
+  if (isArchiverWarning(lastArchiverLine, programSettings.archiverName)) messagePopup(lastArchiverLine);
   return code;
 }
 

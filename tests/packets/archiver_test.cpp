@@ -241,6 +241,60 @@ TEST_F(ArchiverTest, RepackFailureIsReportedAndKeepsTheOldPacket) {
   EXPECT_EQ(directoryFiles("./scanwork-kept1"), (Entries{{"MESSAGES.DAT", "changed"}}));
 }
 
+// After a re-pack that worked, the archiver's own warning ("name warning: text") is
+// passed on; other output it wrote stays hidden.
+TEST_F(ArchiverTest, ASuccessfulRepackPassesOnTheArchiversWarning) {
+  std::string qwk = copyFixture("VISION3.QWK", "NOTE.QWK");
+  std::string archiver = dir.file("zipper");
+  struct Case {
+    const char* output;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"echo '  updating: MESSAGES.DAT'; echo 'zipper warning: NOTE.QWK: written as a ZIP archive' >&2",
+       "\t\tArchiving file...\n\t\tMessage: zipper warning: NOTE.QWK: written as a ZIP archive\n"},
+      {"echo 'zipper warning: early'; echo '  updating: MESSAGES.DAT'", "\t\tArchiving file...\n"},
+      {"echo 'zipper: NOTE.QWK written with 6 entries'", "\t\tArchiving file...\n"},
+      {"echo 'other warning: not its own'", "\t\tArchiving file...\n"},
+      {"true", "\t\tArchiving file...\n"},
+  };
+  for (const Case& c : cases) {
+    writeScript(archiver, std::string(c.output) + "; exit 0");
+    packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "changed");
+    programSettings.archiverName = archiver;
+    inputPacket = qwk;
+    StdoutCapture out(dir.file("stdout"));
+    EXPECT_EQ(repackPacket(), 0) << c.output;
+    EXPECT_EQ(out.text(), c.expected) << c.output;
+  }
+}
+
+// The stand-in's own warning reaches the user: a packet in a format it can read but not
+// write (ar) comes back as a ZIP, and the transcript says so.
+TEST_F(ArchiverTest, APacketWrittenInAnotherFormatIsSaidSo) {
+  const std::string qwk = dir.file("AR.QWK");
+  archive* a = archive_write_new();
+  ASSERT_EQ(archive_write_set_format_ar_svr4(a), ARCHIVE_OK);
+  ASSERT_EQ(archive_write_open_filename(a, qwk.c_str()), ARCHIVE_OK);
+  archive_entry* e = archive_entry_new();
+  archive_entry_set_pathname(e, "MESSAGES.DAT");
+  archive_entry_set_filetype(e, AE_IFREG);
+  archive_entry_set_perm(e, 0644);
+  archive_entry_set_size(e, 3);
+  archive_write_header(a, e);
+  archive_write_data(a, "old", 3);
+  archive_entry_free(e);
+  ASSERT_EQ(archive_write_close(a), ARCHIVE_OK);
+  archive_write_free(a);
+  packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "new");
+  inputPacket = qwk;
+  StdoutCapture out(dir.file("stdout"));
+  EXPECT_EQ(repackPacket(), 0);
+  EXPECT_EQ(out.text(), "\t\tArchiving file...\n\t\tMessage: pkzip warning: " + qwk +
+                            ": cannot write its format (ar (GNU/SVR4)); written as a ZIP archive\n");
+  EXPECT_EQ(sortedArchive(qwk), (Entries{{"MESSAGES.DAT", "new"}}));
+}
+
 TEST_F(ArchiverTest, RepackIntoAMissingDirectoryCreatesNothing) {
   packet::writeFile(dir.subdir("scanwork") + "MESSAGES.DAT", "changed");
   inputPacket = dir.file("gone/P.QWK");
