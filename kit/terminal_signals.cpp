@@ -75,8 +75,16 @@ void onFatalSignal(int sig) {
   const int savedErrno = errno;
   if (catchingShutdown && asksToEnd(sig)) {
     if (!shutdownRequested) shutdownRequested = sig;
-    // A hung-up terminal is gone: nothing more is written to it.
-    if (sig == SIGHUP) handover.armed = 0;
+    // A hung-up terminal is gone: nothing more is written to it. Further hang-ups (the
+    // shell passes its own on as it exits) are ignored, by this process and by the
+    // programs its shutdown starts, so that the re-pack they run is not cut short.
+    if (sig == SIGHUP) {
+      handover.armed = 0;
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGHUP, &ignore, nullptr);
+    }
     errno = savedErrno;
     return;
   }

@@ -17,6 +17,7 @@
 #include "kit/keys.h"
 #include "kit/terminal.h"
 #include "kit/video.h"
+#include "platform/child.h"
 
 namespace {
 
@@ -208,6 +209,29 @@ TEST(InputInterrupt, AShutdownSignalEndsTheWaitThenEveryWaitAnswersEsc) {
   EXPECT_EQ(term.pending(), 1u);  // the queued key was never read
   kit::detail::resetShutdownSignal();
   kit::videoShutdown();
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGHUP, &savedHup, nullptr);
+  sigaction(SIGINT, &savedInt, nullptr);
+  sigaction(SIGPIPE, &savedPipe, nullptr);
+}
+
+// After a hang-up, the programs the shutdown starts (the re-pack) survive the hang-ups
+// that follow it, as the shell's own when it exits.
+TEST(InputInterrupt, ProgramsStartedAfterAHangUpSurviveTheNextOne) {
+  struct sigaction savedTerm {}, savedHup {}, savedInt {}, savedPipe {};
+  sigaction(SIGTERM, nullptr, &savedTerm);
+  sigaction(SIGHUP, nullptr, &savedHup);
+  sigaction(SIGINT, nullptr, &savedInt);
+  sigaction(SIGPIPE, nullptr, &savedPipe);
+  kit::catchShutdownSignals();
+  std::raise(SIGHUP);
+  EXPECT_TRUE(kit::terminalHungUp());
+  std::raise(SIGHUP);  // a second one changes nothing
+  EXPECT_EQ(kit::shutdownSignal(), SIGHUP);
+  const platform::ChildRun run = platform::startChild("/bin/sh", {"-c", "kill -HUP $$; echo alive"}, true);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.lastLine, "alive");
+  kit::detail::resetShutdownSignal();
   sigaction(SIGTERM, &savedTerm, nullptr);
   sigaction(SIGHUP, &savedHup, nullptr);
   sigaction(SIGINT, &savedInt, nullptr);
