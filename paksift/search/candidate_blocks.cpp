@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 namespace {
 

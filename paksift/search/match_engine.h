@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/substring_search.h"
 
 // What one string is searched in. The message text is not copied: `text` points into

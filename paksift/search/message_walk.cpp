@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/display_line.h"
 #include "paksift/search/match_engine.h"
 #include "paksift/search/message_file_reader.h"

@@ -15,7 +15,7 @@
 #include "common/popups.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/browse.h"
 #include "paksift/search/candidate_blocks.h"
 #include "paksift/search/display_line.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/candidate_blocks.h"
 #include "paksift/search/message_file_reader.h"
 #include "paksift/search/message_walk.h"

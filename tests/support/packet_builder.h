@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 namespace packet {
 
