@@ -1,4 +1,4 @@
-#include "paksift/search/candidate_blocks.h"
+#include "paksift/engine/candidate_blocks.h"
 
 #include <cstring>
 
