@@ -11,8 +11,8 @@ class MatchSink {
   // A message matched: the block index of its header and the header (with the effective
   // conference number stored). False when no more are wanted: the scan ends there.
   virtual bool matched(std::uint32_t headerBlock, const MessageHeader& header) = 0;
-  // Whether matched() looks at the header. When not, a reading thread that holds matches
-  // back to hand over later keeps only their blocks.
+  // Whether matched() looks at the header. When not, it may be given a blank one: a
+  // reading thread that holds matches back to hand over later keeps only their blocks.
   virtual bool wantsHeaders() const { return true; }
   // How many more matches matched() takes at most, asked when a scan starts: a reading
   // thread holds back no more.

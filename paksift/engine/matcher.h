@@ -38,7 +38,7 @@ using ConferenceNames = std::function<std::string_view(int number)>;
 class Matcher {
  public:
   // `names` gives the conference names (none: every name is empty). The patterns are
-  // looked for with `path`, which must be available.
+  // looked for with `path` (one this processor does not run: the widest it does).
   explicit Matcher(const Query& query, ConferenceNames names = {}, SearchPath path = widestSearchPath());
 
   // The same search on another path (false: not available, nothing changed).

@@ -1,6 +1,5 @@
 #include "paksift/search/scan.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
