@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "paksift/engine/scan_message_file.h"
 #include "paksift/qwksets/qwkset_file.h"
-#include "paksift/search/match_engine.h"
-#include "paksift/state/match_list.h"
-#include "paksift/search/scan.h"
+#include "paksift/search/collect_matches.h"
 #include "paksift/state/search_settings.h"
 #include "support/packet_builder.h"
 #include "support/search_definition.h"
@@ -49,16 +49,28 @@ void setUp() {
 
 using Search = SearchDefinition;
 
+// Keeps the header blocks of the matches, as a match list without display lines does.
+class Blocks : public MatchSink {
+ public:
+  bool matched(std::uint32_t headerBlock, const MessageHeader&) override {
+    blocks.push_back(headerBlock);
+    return true;
+  }
+  bool wantsHeaders() const override { return false; }
+  std::vector<std::uint32_t> blocks;
+};
+
 void scan(benchmark::State& state, Search s) {
   resetSearchSettings();
   applySearch(s);
+  const Matcher matcher(queryFor(searchSettings));
   const std::string path = packetDir + "MESSAGES.DAT";
   const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
   std::size_t found = 0;
   for (auto _ : state) {
-    MatchList list;
-    collectMatches(path, list, false);
-    found = list.blocks.size();
+    Blocks sink;
+    scanMessageFile(path, matcher, sink);
+    found = sink.blocks.size();
     benchmark::DoNotOptimize(found);
   }
   state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "common/popup.h"
 #include "common/settings_directory.h"
 #include "common/strings.h"
 #include "platform/atomic_file.h"
@@ -173,7 +172,5 @@ bool writeSettingsFile(const std::string& path, const ProgramSettings& settings)
 
 bool saveSettings() {
   if (!makeSettingsDirectory().empty()) return false;
-  if (!writeSettingsFile(settingsPath(), programSettings)) return false;
-  messagePopup("PAKSIFT.CFG Successfully Written.");
-  return true;
+  return writeSettingsFile(settingsPath(), programSettings);
 }

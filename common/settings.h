@@ -49,10 +49,10 @@ std::string settingsPath();
 void loadSettings();
 // Write programSettings to the file, creating the settings directory when it is
 // missing (through a temporary file renamed over it, so a
-// failed write leaves the old file as it was). On success shows the message pop-up
-// "PAKSIFT.CFG Successfully Written." and returns true; on failure shows nothing and
-// returns false: the caller reports settingsCreateError in its error box.
+// failed write leaves the old file as it was). Shows nothing: on success (true) the
+// caller shows settingsWrittenNotice, on failure (false) it reports settingsCreateError.
 bool saveSettings();
+inline constexpr std::string_view settingsWrittenNotice = "PAKSIFT.CFG Successfully Written.";
 inline constexpr std::string_view settingsCreateError = "Couldn't create PAKSIFT.CFG!";
 // Why the settings cannot be written without cutting a directory (the file keeps
 // maxDirectoryLength characters of each): the message for the first such directory, or

@@ -15,10 +15,10 @@ void beepMenu() {
   kit::Menu menu = pulldownMenu(6, 22, 11, 37);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      menuItem(0, " None", 'N', 1, setLevel(BeepNone)),
-      menuItem(1, " Polite", 'P', 2, setLevel(BeepPolite)),
-      menuItem(2, " Moderate", 'M', 3, setLevel(BeepModerate)),
-      menuItem(3, " Clattermonks", 'C', 4, setLevel(BeepClattermonks)),
+      pulldownItem(0, " None", 'N', 1, setLevel(BeepNone)),
+      pulldownItem(1, " Polite", 'P', 2, setLevel(BeepPolite)),
+      pulldownItem(2, " Moderate", 'M', 3, setLevel(BeepModerate)),
+      pulldownItem(3, " Clattermonks", 'C', 4, setLevel(BeepClattermonks)),
   };
   menu.initialTag = 1;
   kit::runMenu(menu);

@@ -127,7 +127,7 @@ void editGroup(const ColorGroup& group) {
   kit::Menu menu = pulldownMenu(group.menuTop, 30, group.menuBottom, 50);
   int row = 0;
   for (const ColorItem& item : group.items) {
-    menu.items.push_back(menuItem(row, std::string(item.text), item.quickKey, row + 1, [&group, &sample, item] {
+    menu.items.push_back(pulldownItem(row, std::string(item.text), item.quickKey, row + 1, [&group, &sample, item] {
       programSettings.colors[item.slot] = pickAttribute(colorOf(item.slot));
       // The sample comes to the front again, drawn in the values now in force.
       if (kit::windowOpen(sample)) kit::closeWindow(sample);
@@ -152,7 +152,7 @@ void editColorGroups() {
   kit::Menu menu = pulldownMenu(1, 52, 16, 76);
   int row = 0;
   for (const ColorGroup& group : groups) {
-    menu.items.push_back(menuItem(row, std::string(group.text), group.quickKey, row + 1,
+    menu.items.push_back(pulldownItem(row, std::string(group.text), group.quickKey, row + 1,
                                   [&group] { editGroup(group); }));
     ++row;
   }

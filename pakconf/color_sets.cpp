@@ -45,10 +45,10 @@ void colorSetMenu() {
   kit::Menu menu = pulldownMenu(3, 22, 8, 39);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      menuItem(0, " Standard", 'S', StandardTag),
-      menuItem(1, " Monochrome", 'M', MonochromeTag),
-      menuItem(2, " ClatterMonks", 'C', ClatterMonksTag),
-      menuItem(3, " Marrow!", 'A', MarrowTag, editColorGroups),
+      pulldownItem(0, " Standard", 'S', StandardTag),
+      pulldownItem(1, " Monochrome", 'M', MonochromeTag),
+      pulldownItem(2, " ClatterMonks", 'C', ClatterMonksTag),
+      pulldownItem(3, " Marrow!", 'A', MarrowTag, editColorGroups),
   };
   menu.initialTag = StandardTag;
   // The messages come after the menu has closed.

@@ -62,8 +62,8 @@ void directoryMenu() {
   kit::Menu menu = pulldownMenu(3, 22, 6, 41);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      menuItem(0, " Input Directory", 'I', InputTag, editInputDirectory),
-      menuItem(1, " Output Directory", 'O', OutputTag, editOutputDirectory),
+      pulldownItem(0, " Input Directory", 'I', InputTag, editInputDirectory),
+      pulldownItem(1, " Output Directory", 'O', OutputTag, editOutputDirectory),
   };
   menu.initialTag = InputTag;
   menu.staysOpen = true;

@@ -1,20 +1,8 @@
-// Menu items as the pakconf menus list them.
+// How the pakconf menus run.
 #pragma once
 #include <functional>
-#include <string>
 
 #include "kit/menu.h"
-
-inline kit::MenuItem menuItem(int row, std::string text, char quickKey, int tag,
-                              std::function<void()> handler = {}) {
-  kit::MenuItem item;
-  item.row = row;
-  item.text = std::move(text);
-  item.quickKey = quickKey;
-  item.tag = tag;
-  item.handler = std::move(handler);
-  return item;
-}
 
 // Runs a menu whose items close it, reopening it with the bar on the chosen item for
 // as long as the chosen item is one that keeps it (keepsOpen(tag) is true). The

@@ -9,9 +9,9 @@ void screenSizeMenu() {
   kit::Menu menu = pulldownMenu(3, 22, 7, 36);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      menuItem(0, "  25 Lines", '2', 25, setLastRow(24)),
-      menuItem(1, "  43 Lines", '4', 43, setLastRow(42)),
-      menuItem(2, "  50 Lines", '5', 50, setLastRow(49)),
+      pulldownItem(0, "  25 Lines", '2', 25, setLastRow(24)),
+      pulldownItem(1, "  43 Lines", '4', 43, setLastRow(42)),
+      pulldownItem(2, "  50 Lines", '5', 50, setLastRow(49)),
   };
   menu.initialTag = 25;
   kit::runMenu(menu);

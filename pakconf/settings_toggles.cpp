@@ -29,12 +29,12 @@ void settingsTogglesMenu() {
     }
   };
   menu.items = {
-      menuItem(0, caseText(), 'C', CaseTag,
+      pulldownItem(0, caseText(), 'C', CaseTag,
                [&rewrite] {
                  programSettings.caseInsensitive = flipped(programSettings.caseInsensitive);
                  rewrite(CaseTag, caseText());
                }),
-      menuItem(1, swapText(), 'S', SwapTag,
+      pulldownItem(1, swapText(), 'S', SwapTag,
                [&rewrite] {
                  programSettings.swapOnShell = flipped(programSettings.swapOnShell);
                  rewrite(SwapTag, swapText());

@@ -39,16 +39,6 @@ void updateItem(int tag, std::string text) {
   }
 }
 
-kit::MenuItem item(int row, std::string text, char quickKey, int tag, void (*handler)()) {
-  kit::MenuItem result;
-  result.row = row;
-  result.text = std::move(text);
-  result.quickKey = quickKey;
-  result.tag = tag;
-  result.handler = handler;
-  return result;
-}
-
 }  // namespace
 
 void togglePacketKind() {
@@ -75,10 +65,10 @@ void toggleSwap() {
 void togglesMenu() {
   kit::Menu menu = pulldownMenu(1, 40, 6, 67);
   menu.items = {
-      item(0, packetKindText(), 'M', packetKindTag, togglePacketKind),
-      item(1, caseText(), 'C', caseTag, toggleCase),
-      item(2, swapText(), 'S', swapTag, toggleSwap),
-      item(3, "DOS Shell         <Alt-Z>", 'D', shellTag, dosShell),
+      pulldownItem(0, packetKindText(), 'M', packetKindTag, togglePacketKind),
+      pulldownItem(1, caseText(), 'C', caseTag, toggleCase),
+      pulldownItem(2, swapText(), 'S', swapTag, toggleSwap),
+      pulldownItem(3, "DOS Shell         <Alt-Z>", 'D', shellTag, dosShell),
   };
   menu.initialTag = packetKindTag;
   menu.staysOpen = true;

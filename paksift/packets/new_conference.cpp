@@ -10,7 +10,7 @@
 #include "common/popups.h"
 #include "paksift/packets/archiver.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 #include "paksift/state/settings_panel.h"

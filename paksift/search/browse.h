@@ -1,7 +1,7 @@
 // Browsing the matches of an interactive scan: the match list, and the reader on the
 // message chosen there, stepping through the marked messages.
 #pragma once
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
 
 // Runs until the user leaves the match list. A reply killed or revived in the reader

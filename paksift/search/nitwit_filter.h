@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
 
 constexpr std::string_view nitwitNotice = "This message has been filtered by Paksift!\xE3";

@@ -1,6 +1,5 @@
 #include "paksift/search/scan.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -15,20 +14,15 @@
 #include "common/popups.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/browse.h"
-#include "paksift/search/candidate_blocks.h"
-#include "paksift/search/display_line.h"
-#include "paksift/search/match_engine.h"
-#include "paksift/search/message_file_reader.h"
-#include "paksift/search/split_scan.h"
+#include "paksift/search/collect_matches.h"
 #include "paksift/search/nitwit_filter.h"
 #include "paksift/search/text_output.h"
 #include "paksift/state/match_list.h"
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
-#include "platform/mapped_reads.h"
 #include "platform/memory.h"
 
 namespace {
@@ -78,37 +72,6 @@ void runOutput(MatchList& matches, PacketStream& stream) {
       break;
   }
 }
-
-}  // namespace
-
-namespace {
-
-// Blocks a message may span after its header: the block count has six digits.
-constexpr std::uint64_t longestMessage = 999999;
-
-}  // namespace
-
-ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines,
-                       std::uint32_t* lastIndex) {
-  MessageFileReader reader(path);
-  if (!reader.isOpen()) return ScanEnd::Unreadable;
-  MessageWalk walk(reader, matches, keepLines);
-  if (reader.mapped() && !walk.patternsToMark().empty()) {
-    // No message past the last index a scan reaches can matter.
-    const platform::MappedReadGuard guard;
-    CandidateBlocks marks(reader.mappedFile(), walk.patternsToMark(), walk.nulsWanted(),
-                          std::uint64_t{maxBlockIndex} + 1 + longestMessage);
-    walk.useMarks(marks);
-    scanSplit(path, marks, walk, matches, keepLines);
-  } else {
-    while (walk.step() == MessageWalk::Step::Next) {
-    }
-  }
-  if (lastIndex) *lastIndex = static_cast<std::uint32_t>(std::min<std::uint64_t>(walk.index(), UINT32_MAX));
-  return walk.end();
-}
-
-namespace {
 
 // A reply packet without replies has nothing to scan; a message packet without
 // MESSAGES.DAT is broken.

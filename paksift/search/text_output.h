@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
 
 // Write the message whose header is at headerIndex: separator, three heading lines, rule,

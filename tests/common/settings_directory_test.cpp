@@ -34,20 +34,25 @@ TEST(SettingsDirectory, RuleOrderAndSlashes) {
 }
 
 // The first save in a fresh account creates the settings directory; one that cannot
-// be created is reported and nothing is written.
+// be created is reported and nothing is written. Saving shows nothing itself (a pop-up
+// would be a line on standard output in batch mode): its caller tells the user.
 TEST(SettingsDirectory, SavingCreatesTheDirectoryOrReportsFailure) {
   TempDir dir;
-  batchMode = 1;  // the success pop-up becomes a line on standard output
+  batchMode = 1;
   setDefaultSettings();
   {
     EnvGuard home("PAKSIFT_HOME", dir.file("new/deeper"));
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(saveSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(fs::is_regular_file(dir.file("new/deeper/PAKSIFT.CFG")));
   }
   {
     EnvGuard home("PAKSIFT_HOME", dir.file("new/deeper/PAKSIFT.CFG/below"));
     EXPECT_NE(makeSettingsDirectory(), "");
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(saveSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
   batchMode = 0;
 }

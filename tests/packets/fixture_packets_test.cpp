@@ -9,7 +9,7 @@
 #include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"

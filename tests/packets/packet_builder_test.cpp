@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/qwksets/qwkset_file.h"
 #include "paksift/state/banner.h"
 #include "paksift/state/search_settings.h"

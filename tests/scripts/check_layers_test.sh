@@ -52,5 +52,14 @@ root=$(tree unlisted)
 mkdir -p "$root/other" && printf '#include "low/a.h"\n' >"$root/other/d.cpp"
 expect "a folder missing from the table fails" 1 "other/d.cpp: lies in a folder" "$root"
 
-echo "$((5 - failed)) passed, $failed failed"
+# The project's own table: the search engine may not include the search screens above it.
+root="$work/engine"
+mkdir -p "$root/scripts" "$root/paksift/engine" "$root/paksift/search"
+cp "$1/scripts/layers.txt" "$root/scripts/"
+printf '#pragma once\n' >"$root/paksift/search/scan.h"
+printf '#include "paksift/search/scan.h"\n' >"$root/paksift/engine/walk.cpp"
+expect "the engine including the screens fails" 1 \
+  "paksift/engine/walk.cpp:1: includes paksift/search/scan.h: paksift/engine may not include paksift/search" "$root"
+
+echo "$((6 - failed)) passed, $failed failed"
 [[ $failed -eq 0 ]]

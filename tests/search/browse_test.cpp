@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browse_fixture.h"
-#include "paksift/search/scan.h"
+#include "paksift/search/collect_matches.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 

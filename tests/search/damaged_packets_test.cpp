@@ -8,7 +8,7 @@
 
 #include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 #include "paksift/search/scan.h"
 #include "paksift/state/search_settings.h"
 #include "search_fixture.h"

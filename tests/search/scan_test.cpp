@@ -9,7 +9,7 @@
 #include "kit/terminal.h"
 #include "kit/video.h"
 #include "kit/window.h"
-#include "paksift/search/message_file_reader.h"
+#include "paksift/search/collect_matches.h"
 #include "paksift/search/scan.h"
 #include "search_fixture.h"
 #include "support/packet_builder.h"
@@ -17,12 +17,7 @@
 
 namespace {
 
-packet::Message from(std::string sender, std::vector<std::string> lines = {"hello"}) {
-  packet::Message m;
-  m.from = std::move(sender);
-  m.lines = std::move(lines);
-  return m;
-}
+using packet::messageFrom;
 
 // A batch scan of the packet in a directory (bypassed unpacking); returns the transcript.
 std::string batchScan(const std::string& dirPrefix) {
@@ -51,13 +46,14 @@ TEST_F(Scan, TranscriptsOfTheScan) {
     int outputMethod;
     std::string transcript;
   };
-  packet::Message zeroFirst = from("SMITH");
+  packet::Message zeroFirst = messageFrom("SMITH");
   zeroFirst.blockCountField = "     0";
   const Case cases[] = {
-      {"screen set scans only", {from("SMITH"), from("JONES")}, "smith", OutputScreen, "\t\tScanning...\n"},
-      {"no match", {from("SMITH")}, "jones", OutputScreen,
+      {"screen set scans only", {messageFrom("SMITH"), messageFrom("JONES")}, "smith", OutputScreen,
+       "\t\tScanning...\n"},
+      {"no match", {messageFrom("SMITH")}, "jones", OutputScreen,
        "\t\tScanning...\n\t\tNastygram: No matches found!!\n"},
-      {"first block count 0", {zeroFirst, from("SMITH")}, "smith", OutputScreen,
+      {"first block count 0", {zeroFirst, messageFrom("SMITH")}, "smith", OutputScreen,
        "\t\tScanning...\n\t\tNastygram: No matches found!!\n"},
       {"only block 0", {}, "smith", OutputScreen, "\t\tScanning...\n\t\tNastygram: No matches found!!\n"},
   };
@@ -95,9 +91,9 @@ TEST_F(Scan, RefusesWithoutPacketStringOrFile) {
 TEST_F(Scan, CollectsHeaderIndexesAndDisplayLines) {
   TempDir dir;
   packet::Packet p;
-  packet::Message longOne = from("SMITH", std::vector<std::string>(300, std::string(70, 'w')));
+  packet::Message longOne = messageFrom("SMITH", std::vector<std::string>(300, std::string(70, 'w')));
   longOne.lines.push_back("needle at the end");
-  p.messages = {from("SMITH"), from("JONES"), longOne, from("Smith junior")};
+  p.messages = {messageFrom("SMITH"), messageFrom("JONES"), longOne, messageFrom("Smith junior")};
   packet::writeQwk(p, dir.prefix());
   const std::vector<std::uint32_t> headers = packet::headerBlocks(p);
   ASSERT_GT(headers[3] - headers[2], 109u);  // longer than the old 14000-byte buffer
@@ -113,7 +109,6 @@ TEST_F(Scan, CollectsHeaderIndexesAndDisplayLines) {
   EXPECT_EQ(std::string(list.lines[2].data()), expected);
 
   // The end of the long text is searched too.
-  resetMatchEngine();
   searchSettings.searchString1 = "NEEDLE AT";
   searchSettings.searchField1 = FieldMessageBody;
   MatchList body;
@@ -122,38 +117,59 @@ TEST_F(Scan, CollectsHeaderIndexesAndDisplayLines) {
   EXPECT_TRUE(body.lines.empty());
 }
 
-TEST_F(Scan, DamagedFilesEndTheReadSafely) {
+// The query of a search definition, codes outside their lists included: a field outside
+// the list is Entire Message, a negation code outside it matches nothing.
+TEST_F(Scan, QueryOfTheSearchDefinition) {
   struct Case {
     const char* name;
-    std::string countField;  // block count of the second message
-    std::size_t cutBytes;    // bytes cut off the end of the file
-    std::vector<int> found;  // messages (by position) that match
+    int field1, field2, mode, logic, ci;
+    Field first, second;
+    bool firstNot, hasSecond, secondNot, nothing;
   };
   const Case cases[] = {
-      {"negative count: searched, then the end", "    -3", 0, {0, 1}},
-      {"count past the file end", "   900", 0, {0, 1}},
-      {"text cut short", "", 100, {0, 1, 2}},
-      {"header cut short", "", 512 - 100, {0, 1}},
-      {"blank count ends the read", "      ", 0, {0}},
+      {"single", FieldFrom, FieldTo, NegationSingle, LogicAnd, 1, Field::From, Field::To, false, false, false, false},
+      {"single NOT", FieldSubject, FieldTo, NegationSingleNot, LogicOr, 0, Field::Subject, Field::To, true, false,
+       false, false},
+      {"both", FieldMessageBody, FieldConference, NegationBoth, LogicAnd, 1, Field::MessageBody, Field::Conference,
+       false, true, false, false},
+      {"second NOT", FieldTo, FieldFrom, NegationSecondNot, LogicOr, 1, Field::To, Field::From, false, true, true,
+       false},
+      {"first NOT", FieldEntireMessage, FieldFrom, NegationFirstNot, LogicOr, 1, Field::EntireMessage, Field::From,
+       true, true, false, false},
+      {"both NOT", FieldTo, FieldTo, NegationBothNot, LogicOr, 1, Field::To, Field::To, true, true, true, false},
+      {"unknown fields", 6, -1, NegationBoth, LogicOr, 1, Field::EntireMessage, Field::EntireMessage, false, true,
+       false, false},
+      {"negation code 6", FieldTo, FieldTo, 6, LogicOr, 1, Field::To, Field::To, false, true, false, true},
+      {"negation code -1", FieldTo, FieldTo, -1, LogicOr, 1, Field::To, Field::To, false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    packet::Packet p;
-    p.messages = {from("SMITH"), from("SMITH", {"a", "b"}), from("SMITH", std::vector<std::string>(5, std::string(60, 'q')))};
-    if (!c.countField.empty()) p.messages[1].blockCountField = c.countField;
-    std::string bytes = packet::messagesDat(p);
-    bytes.resize(bytes.size() - c.cutBytes);
-    packet::writeFile(dir.file("MESSAGES.DAT"), bytes);
-    const std::vector<std::uint32_t> headers = packet::headerBlocks(p);
-    std::vector<std::uint32_t> expected;
-    for (int i : c.found) expected.push_back(headers[static_cast<std::size_t>(i)]);
-    resetMatchEngine();
-    searchFrom("smith");
-    MatchList list;
-    EXPECT_EQ(collectMatches(dir.file("MESSAGES.DAT"), list, true), ScanEnd::FileEnd);
-    EXPECT_EQ(list.blocks, expected);
+    SearchSettings s;
+    s.searchString1 = "!one";
+    s.searchString2 = "two";
+    s.searchField1 = static_cast<std::int16_t>(c.field1);
+    s.searchField2 = static_cast<std::int16_t>(c.field2);
+    s.negationMode = static_cast<std::int16_t>(c.mode);
+    s.logic = static_cast<std::int16_t>(c.logic);
+    s.caseInsensitive = static_cast<std::int16_t>(c.ci);
+    const Query q = queryFor(s);
+    EXPECT_EQ(q.first.text, "!one");
+    EXPECT_EQ(q.first.field, c.first);
+    EXPECT_EQ(q.first.negated, c.firstNot);
+    ASSERT_EQ(q.second.has_value(), c.hasSecond);
+    if (c.hasSecond) {
+      EXPECT_EQ(q.second->text, "two");
+      EXPECT_EQ(q.second->field, c.second);
+      EXPECT_EQ(q.second->negated, c.secondNot);
+    }
+    EXPECT_EQ(q.logic, c.logic == LogicAnd ? Logic::And : Logic::Or);
+    EXPECT_EQ(q.letters, c.ci == 1 ? LetterCase::Insensitive : LetterCase::Sensitive);
+    EXPECT_EQ(q.matchesNothing, c.nothing);
   }
+  // Case rule codes other than 1 are case-sensitive.
+  SearchSettings s;
+  s.caseInsensitive = 2;
+  EXPECT_EQ(queryFor(s).letters, LetterCase::Sensitive);
 }
 
 TEST_F(Scan, CapacityRule) {
@@ -168,7 +184,7 @@ TEST_F(Scan, CapacityRule) {
 TEST_F(Scan, MemoryFullStopsAtCapacityButNotInFilterMode) {
   TempDir dir;
   packet::Packet p;
-  p.messages = {from("SMITH"), from("SMITH"), from("SMITH"), from("JONES")};
+  p.messages = {messageFrom("SMITH"), messageFrom("SMITH"), messageFrom("SMITH"), messageFrom("JONES")};
   packet::writeQwk(p, dir.prefix());
   searchFrom("smith");
   struct Case { std::uint32_t capacity; std::string transcript; };
@@ -200,7 +216,7 @@ TEST_F(Scan, MemoryFullStopsAtCapacityButNotInFilterMode) {
 TEST_F(Scan, TooLittleMemoryAsksTheRunToEnd) {
   TempDir dir;
   packet::Packet p;
-  p.messages = {from("SMITH")};
+  p.messages = {messageFrom("SMITH")};
   packet::writeQwk(p, dir.prefix());
   searchFrom("smith");
   freeMemoryOverride = 20079;
@@ -227,7 +243,7 @@ TEST_F(Scan, ReplyFileFoundByPacketId) {
   TempDir dir;
   packet::Packet p;
   p.packetId = "MYBBS";
-  p.messages = {from("SMITH"), from("JONES")};
+  p.messages = {messageFrom("SMITH"), messageFrom("JONES")};
   packet::writeRep(p, dir.prefix());
   searchSettings.packetKind = PacketRep;
   conferenceTable.packetId = "MYBBS";
@@ -245,7 +261,7 @@ TEST_F(Scan, AReplyIdFromThePacketNeverLeavesThePacketDirectory) {
   std::string packetDir = outside.subdir("packet");
   packet::Packet p;
   p.packetId = "EVIL";
-  p.messages = {from("SMITH")};
+  p.messages = {messageFrom("SMITH")};
   packet::writeRep(p, outside.prefix());  // outside/EVIL.MSG, next to the packet directory
   const std::string before = packet::readFile(outside.file("EVIL.MSG"));
   searchSettings.packetKind = PacketRep;
@@ -265,7 +281,7 @@ TEST_F(Scan, TooLargePacketStopsWithMessage) {
   const std::string path = dir.file("MESSAGES.DAT");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  packet::Message m = from("SMITH", {});
+  packet::Message m = messageFrom("SMITH", {});
   m.blockCountField = "999999";
   MessageHeader h = packet::messageHeader(m, 1);
   std::uint64_t index = 1;
@@ -285,82 +301,24 @@ TEST_F(Scan, TooLargePacketStopsWithMessage) {
                                 std::to_string(stopIndex) + "!\n\t\tNastygram: No matches found!!\n");
 }
 
-// A random packet in the directory with "Kilroy" in the given share of its messages.
-packet::RandomResult writeKilroyPacket(const TempDir& dir, std::uint64_t seed, std::size_t messages, int percent) {
-  packet::RandomOptions options;
-  options.seed = seed;
-  options.messages = messages;
-  options.needle = "Kilroy";
-  options.needlePercent = percent;
-  return packet::writeRandomPacket(dir.prefix(), options);
-}
-
-// The mapped file and the read window hand the scan the same bytes: a packet of several
-// megabytes (past the steps in which the mapped file's pages are prepared and let go),
-// and a file cut in the middle of its last text, at a length no vector width divides,
-// with the pattern in its very last bytes.
-TEST_F(Scan, MappedAndWindowedReadsFindTheSame) {
-  TempDir dir;
-  const packet::RandomResult written = writeKilroyPacket(dir, 9, 9000, 2);
-  ASSERT_GT(written.bytes, 12u << 20);
-  const std::string packetPath = dir.file("MESSAGES.DAT");
-
-  packet::Packet p;
-  p.messages = {from("SMITH", std::vector<std::string>(3, std::string(70, 'w'))),
-                from("JONES", {std::string(100, 'v') + "the end"})};
-  std::string cut = packet::messagesDat(p);
-  cut.resize(cut.size() - 128 + 107);  // "the end" fills the last of 107 bytes left
-  ASSERT_EQ(cut.substr(cut.size() - 7), "the end");
-  ASSERT_NE(cut.size() % 32, 0u);
-  packet::writeFile(dir.file("CUT.DAT"), cut);
-  const std::uint32_t lastHeader = packet::headerBlocks(p)[1];
-
-  struct Case { const char* name; std::string path; std::string word; int field; std::size_t found; };
-  const Case cases[] = {
-      {"needle in the body", packetPath, "kilroy", FieldMessageBody, written.needleMessages},
-      {"needle anywhere", packetPath, "KILROY", FieldEntireMessage, written.needleMessages},
-      {"end of a cut file", dir.file("CUT.DAT"), "the end", FieldMessageBody, 1},
-      {"end of a cut file, whole message", dir.file("CUT.DAT"), "he end", FieldEntireMessage, 1},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::uint32_t> results[2];
-    for (bool window : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (window ? ", read window" : ", mapped"));
-      MessageFileReader::preferWindow(window);
-      resetMatchEngine();
-      searchSettings.searchString1 = c.word;
-      searchSettings.searchField1 = static_cast<std::int16_t>(c.field);
-      MatchList list;
-      EXPECT_EQ(collectMatches(c.path, list, false), ScanEnd::FileEnd);
-      EXPECT_EQ(list.blocks.size(), c.found);
-      results[window] = list.blocks;
-    }
-    MessageFileReader::preferWindow(false);
-    EXPECT_EQ(results[0], results[1]) << c.name;
-    if (c.path != packetPath) {
-      EXPECT_EQ(results[0], std::vector<std::uint32_t>{lastHeader}) << c.name;
-    }
-  }
-}
-
 // A message file cut short by another program while it is scanned ends the scan with a
 // notice, and nothing found in it is shown or written.
 TEST_F(Scan, AFileCutShortWhileScannedEndsTheScanWithANotice) {
   TempDir dir;
-  const packet::RandomResult written = writeKilroyPacket(dir, 5, 3000, 5);
+  const packet::RandomResult written = packet::writeKilroyPacket(dir.prefix(), 5, 3000, 5);
   ASSERT_GT(written.bytes, 2u << 20);
   const std::string path = dir.file("MESSAGES.DAT");
-  MessageFileReader::afterMapping([&](const std::string& mapped) {
+  programScanOptions.read.afterMapping = [&](const std::string& mapped) {
     if (mapped == path) {
       ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(written.bytes / 3)), 0);
     }
-  });
+  };
   searchSettings.searchString1 = "kilroy";
   searchSettings.outputMethod = OutputAsciiNew;
   searchSettings.outputFile = dir.file("OUT.TXT");
   EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tNastygram: The message file was cut short while it was scanned!\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("OUT.TXT")));
-  MessageFileReader::afterMapping(nullptr);
+  programScanOptions.read.afterMapping = nullptr;
 }
 
 }  // namespace

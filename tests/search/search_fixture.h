@@ -9,7 +9,7 @@
 #include "common/popup.h"
 #include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
-#include "paksift/search/match_engine.h"
+#include "paksift/search/collect_matches.h"
 #include "paksift/state/match_list.h"
 #include "paksift/state/search_settings.h"
 
@@ -26,12 +26,12 @@ struct SearchTest : ::testing::Test {
   void SetUp() override {
     resetProgramState();
     resetSearchSettings();
-    resetMatchEngine();
     freeMemoryOverride.reset();
     setConferences({{0, "Main Board"}, {5, "General Chat"}, {7, "Generalities"},
                     {300, "Three Hundred"}});
   }
   void TearDown() override {
+    programScanOptions = {};
     freeMemoryOverride.reset();
     resetProgramState();
   }

@@ -313,4 +313,20 @@ RandomResult writeRandomPacket(const std::string& dir, const RandomOptions& opti
   return result;
 }
 
+RandomResult writeKilroyPacket(const std::string& dir, std::uint64_t seed, std::size_t messages, int percent) {
+  RandomOptions options;
+  options.seed = seed;
+  options.messages = messages;
+  options.needle = "Kilroy";
+  options.needlePercent = percent;
+  return writeRandomPacket(dir, options);
+}
+
+Message messageFrom(std::string sender, std::vector<std::string> lines) {
+  Message m;
+  m.from = std::move(sender);
+  m.lines = std::move(lines);
+  return m;
+}
+
 }  // namespace packet

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 namespace packet {
 
@@ -100,5 +100,10 @@ struct RandomResult {
 };
 // Write MESSAGES.DAT (and a CONTROL.DAT naming the conferences) into dir.
 RandomResult writeRandomPacket(const std::string& dir, const RandomOptions& options);
+// A random packet in dir with "Kilroy" in about `percent` per cent of its messages.
+RandomResult writeKilroyPacket(const std::string& dir, std::uint64_t seed, std::size_t messages, int percent);
+
+// A message from `sender` with these body lines.
+Message messageFrom(std::string sender, std::vector<std::string> lines = {"hello"});
 
 }  // namespace packet

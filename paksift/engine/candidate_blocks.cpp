@@ -1,8 +1,8 @@
-#include "paksift/search/candidate_blocks.h"
+#include "paksift/engine/candidate_blocks.h"
 
 #include <cstring>
 
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 namespace {
 

@@ -10,9 +10,17 @@
 #include <string_view>
 #include <vector>
 
+// How the message file is read.
+struct ReadOptions {
+  // Read through the window even where the file could be mapped.
+  bool windowed = false;
+  // Called with the path each time the file has been mapped (tests: to cut it short then).
+  std::function<void(const std::string&)> afterMapping;
+};
+
 class MessageFileReader {
  public:
-  explicit MessageFileReader(const std::string& path);
+  explicit MessageFileReader(const std::string& path, const ReadOptions& options = {});
   MessageFileReader(const MessageFileReader&) = delete;
   MessageFileReader& operator=(const MessageFileReader&) = delete;
   ~MessageFileReader();
@@ -30,11 +38,6 @@ class MessageFileReader {
   // The mapped file's pages below `offset` may be let go (done in steps, so it costs
   // little to call often). Offsets never go back.
   void releaseBefore(std::uint64_t offset);
-
-  // Read through the window even where the file could be mapped (tests).
-  static void preferWindow(bool on);
-  // Called with the path each time a file has been mapped (tests: to cut it short then).
-  static void afterMapping(std::function<void(const std::string&)> hook);
 
  private:
   std::string_view fetchMapped(std::uint64_t offset, std::size_t length);

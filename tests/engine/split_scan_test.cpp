@@ -1,7 +1,7 @@
 // The scan of a mapped file skips messages by where the strings occur in the file and
 // reads the two halves of a large file on two threads. Whatever the packet holds, it must
 // find exactly what one plain reading of every message through the read window finds:
-// the same matches, display lines, end and last header.
+// the same matches, headers, end and last header.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "paksift/search/candidate_blocks.h"
-#include "paksift/search/message_file_reader.h"
-#include "paksift/search/scan.h"
-#include "search_fixture.h"
+#include "conferences.h"
+#include "engine_tester.h"
+#include "paksift/engine/candidate_blocks.h"
 #include "support/packet_builder.h"
-#include "support/search_definition.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,32 +100,10 @@ std::string damagedFile(const packet::Packet& p, const Damage& damage, unsigned 
 
 struct Search {
   const char* name;
-  SearchDefinition definition;
+  Codes definition;
 };
 
-struct Result {
-  ScanEnd end;
-  std::vector<std::uint32_t> blocks;
-  std::vector<DisplayLine> lines;
-  std::uint32_t lastIndex = 0;
-};
-
-Result scanOnce(const std::string& path, bool window, std::uint32_t capacity) {
-  MessageFileReader::preferWindow(window);
-  resetMatchEngine();
-  MatchList list;
-  list.capacity = capacity;
-  Result r;
-  r.end = collectMatches(path, list, true, &r.lastIndex);
-  r.blocks = list.blocks;
-  r.lines = list.lines;
-  MessageFileReader::preferWindow(false);
-  return r;
-}
-
-using SplitScan = SearchTest;
-
-TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
+TEST(SplitScan, FindsWhatAPlainReadingFinds) {
   const Damage damages[] = {
       {"whole packet"},
       {"a zero block count in the second half", 0.8},
@@ -146,6 +122,7 @@ TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
       {"AND NOT", {"kilroy", "!zebra", FieldMessageBody, FieldEntireMessage, NegationSecondNot, LogicAnd, 1}},
       {"absent", {"qzxjvkw", "", FieldEntireMessage, 0, NegationSingle, 0, 1}},
   };
+  const Conferences conferences({{0, "Main Board"}, {5, "General Chat"}, {7, "Generalities"}, {300, "Three Hundred"}});
   TempDir dir;
   const packet::Packet p = randomPacket(7);
   for (const Damage& damage : damages) {
@@ -154,22 +131,18 @@ TEST_F(SplitScan, FindsWhatAPlainReadingFinds) {
     ASSERT_GE(bytes.size(), 4 * sliceBytes);
     packet::writeFile(path, bytes);
     for (const Search& s : searches) {
-      resetSearchSettings();
-      applySearch(s.definition);
-      const Result plain = scanOnce(path, true, 0);
-      // Unlimited, then a match list that fills up near the end, then one that fills in
-      // the first half.
-      std::vector<std::uint32_t> capacities = {0};
-      if (plain.blocks.size() > 10) capacities.push_back(static_cast<std::uint32_t>(plain.blocks.size() - 3));
-      if (plain.blocks.size() > 100) capacities.push_back(50);
-      for (const std::uint32_t capacity : capacities) {
-        SCOPED_TRACE(testing::Message() << damage.name << ", " << s.name << ", capacity " << capacity);
-        const Result expected = capacity == 0 ? plain : scanOnce(path, true, capacity);
-        const Result split = scanOnce(path, false, capacity);
-        EXPECT_EQ(split.end, expected.end);
-        EXPECT_EQ(split.lastIndex, expected.lastIndex);
-        EXPECT_EQ(split.blocks, expected.blocks);
-        EXPECT_TRUE(split.lines == expected.lines);
+      const Query query = queryOf(s.definition);
+      SCOPED_TRACE(testing::Message() << damage.name << ", " << s.name);
+      const Found all = scanEveryWay(path, query, conferences.names());
+      // Then a sink that fills up near the end, and one that fills in the first half.
+      std::vector<std::size_t> capacities;
+      if (all.blocks.size() > 10) capacities.push_back(all.blocks.size() - 3);
+      if (all.blocks.size() > 100) capacities.push_back(50);
+      for (const std::size_t capacity : capacities) {
+        SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+        const Found some = scanEveryWay(path, query, conferences.names(), capacity);
+        EXPECT_EQ(some.end, ScanEnd::CapacityReached);
+        EXPECT_EQ(some.blocks, std::vector<std::uint32_t>(all.blocks.begin(), all.blocks.begin() + capacity));
       }
     }
   }

@@ -7,13 +7,17 @@
 // the first thread reads on alone, so the result is always that of one reading from the
 // first message to the last.
 #pragma once
+#include <cstdint>
 #include <string>
 
 class CandidateBlocks;
+class Matcher;
+class MatchSink;
 class MessageWalk;
-struct MatchList;
+struct ReadOptions;
 
-// `walk` reads `path` into `matches` gated by `marks`; returns when the walk has ended.
-// An exception on the second thread is thrown here.
-void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, MatchList& matches,
-               bool keepLines);
+// `walk` reads `path` with `matcher` into `sink` gated by `marks`; returns when the walk
+// has ended. A file of `splitFrom` slices or more is read on two threads. An exception on
+// the second thread is thrown here.
+void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, const Matcher& matcher,
+               MatchSink& sink, const ReadOptions& reading, std::uint64_t splitFrom);

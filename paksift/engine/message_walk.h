@@ -1,18 +1,19 @@
 // Reads the messages of the message file one at a time, forward from block 1, and
-// records in a match list the ones the current SearchSettings match. With the marks of
+// hands the ones the matcher matches to a sink. With the marks of
 // where each string occurs (CandidateBlocks), a message neither string can occur in is
-// judged by its header alone: its text is not read and the match engine not run.
+// judged by its header alone: its text is not read and the matcher not run.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "paksift/search/candidate_blocks.h"
-#include "paksift/search/message_gate.h"
+#include "paksift/engine/candidate_blocks.h"
+#include "paksift/engine/match_sink.h"
+#include "paksift/engine/matcher.h"
+#include "paksift/engine/message_gate.h"
 
 class MessageFileReader;
-struct MatchList;
 
 // How the reading of the message file ended. FileCut: the mapped file was cut short by
 // someone else while it was read.
@@ -22,9 +23,8 @@ class MessageWalk {
  public:
   enum class Step { Next, WaitForMarks, Paused, End };
 
-  // Prepares the patterns of the current SearchSettings, unless another walk of this scan
-  // has (`prepare` false).
-  MessageWalk(MessageFileReader& reader, MatchList& matches, bool keepLines, bool prepare = true);
+  // The matcher and the sink must outlive the walk.
+  MessageWalk(MessageFileReader& reader, const Matcher& matcher, MatchSink& sink);
 
   // The patterns whose occurrences can rule messages out, for the marks to be searched
   // for (empty: every message must be searched), and whether NUL marks are wanted.
@@ -61,8 +61,9 @@ class MessageWalk {
   }
 
   MessageFileReader& reader_;
-  MatchList& matches_;
-  bool keepLines_;
+  const Matcher& matcher_;
+  MatchSink& sink_;
+  SearchTexts texts_;
   bool textNeeded_;
   bool second_;  // the second string is searched
   std::array<MessageGate, 2> gates_{};

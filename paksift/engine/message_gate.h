@@ -1,12 +1,13 @@
 // Whether a message can hold a match of a search string, from the blocks in which the
 // string occurs in the file (CandidateBlocks). A message the gate shuts cannot match the
-// string; one it lets through is searched by the match engine.
+// string; one it lets through is searched by the matcher.
 #pragma once
 #include <array>
 #include <cstdint>
 
-#include "paksift/search/candidate_blocks.h"
-#include "paksift/search/substring_search.h"
+#include "paksift/engine/candidate_blocks.h"
+#include "paksift/engine/query.h"
+#include "paksift/engine/substring_search.h"
 
 struct MessageGate {
   enum class Rule {
@@ -23,7 +24,7 @@ struct MessageGate {
 };
 
 // The gate of a prepared pattern searched in the search field `field`.
-MessageGate gateFor(const Pattern& pattern, int field);
+MessageGate gateFor(const Pattern& pattern, Field field);
 
 // Whether the message whose header is block `headerBlock`, followed by text blocks up to
 // `endBlock`, may match pattern number `pattern` of `marks`. `status` is its first byte.

@@ -1,4 +1,4 @@
-// Marks where in the message file a match may be, so that the scan runs the match engine
+// Marks where in the message file a match may be, so that the scan runs the matcher
 // only on messages with a mark and reads just the block counts of the rest: for each
 // pattern, the 128-byte blocks in which an occurrence of it starts, and the blocks that
 // hold a NUL. The mapped file is searched in slices of 256 KB; different slices may be
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paksift/search/substring_search.h"
+#include "paksift/engine/substring_search.h"
 
 class CandidateBlocks {
  public:

@@ -1,46 +1,32 @@
-#include "paksift/search/message_walk.h"
+#include "paksift/engine/message_walk.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
 
-#include "paksift/packets/packet_files.h"
-#include "paksift/search/display_line.h"
-#include "paksift/search/match_engine.h"
-#include "paksift/search/message_file_reader.h"
-#include "paksift/state/match_list.h"
-#include "paksift/state/search_settings.h"
+#include "paksift/engine/message_file_reader.h"
+#include "paksift/qwk/packet_files.h"
 
 namespace {
 
 // Blocks ahead of the walk whose first bytes are asked into the cache.
 constexpr std::uint64_t prefetchBlocks = 16;
 
-bool fieldNeedsText(int field) {
-  return field != FieldTo && field != FieldFrom && field != FieldSubject && field != FieldConference;
-}
-
 }  // namespace
 
-MessageWalk::MessageWalk(MessageFileReader& reader, MatchList& matches, bool keepLines, bool prepare)
-    : reader_(reader), matches_(matches), keepLines_(keepLines) {
-  if (prepare) {
-    prepareNeeded = 1;
-    preparePatterns();
-  }
-  second_ = isMultipleSearch(searchSettings.negationMode);
-  textNeeded_ = fieldNeedsText(searchSettings.searchField1) || (second_ && fieldNeedsText(searchSettings.searchField2));
-  const std::array<const Pattern*, 2> patterns{&pattern1, &pattern2};
-  const std::array<int, 2> fields{searchSettings.searchField1, searchSettings.searchField2};
+MessageWalk::MessageWalk(MessageFileReader& reader, const Matcher& matcher, MatchSink& sink)
+    : reader_(reader), matcher_(matcher), sink_(sink) {
+  second_ = matcher.hasSecond();
+  textNeeded_ = matcher.textNeeded();
   for (std::size_t k = 0; k < (second_ ? 2u : 1u); ++k) {
-    gates_[k] = gateFor(*patterns[k], fields[k]);
+    gates_[k] = gateFor(matcher.pattern(k), matcher.field(k));
     if (gates_[k].rule == MessageGate::Rule::Always) continue;
     markIndex_[k] = toMark_.size();
-    toMark_.push_back(patterns[k]);
+    toMark_.push_back(&matcher.pattern(k));
     nulsWanted_ = nulsWanted_ || gates_[k].nulMatters;
   }
-  quietMatches_ = matchMessage(false, false) != 0;
+  quietMatches_ = matcher.matches(texts_, false, false);
 }
 
 bool MessageWalk::mayOccur(std::size_t k, int count, std::uint8_t status) const {
@@ -128,14 +114,11 @@ MessageWalk::Step MessageWalk::step(std::uint64_t markedEnd, std::string_view he
     // Header fields alone need no text: it is skipped, not read.
     std::string_view text;
     if (textNeeded_) text = reader_.fetch(textStart, textLength);
-    buildSearchTexts(header, text);
+    matcher_.buildTexts(texts_, header, text);
   }
-  if (matchMessage(may1, may2)) {
+  if (matcher_.matches(texts_, may1, may2)) {
     if (!searched) copyHeader();
-    if (keepLines_) matches_.lines.push_back(makeDisplayLine(header));
-    matches_.blocks.push_back(static_cast<std::uint32_t>(index_));
-    if (matches_.capacity != 0 && matches_.blocks.size() >= matches_.capacity)
-      return finish(ScanEnd::CapacityReached);
+    if (!sink_.matched(static_cast<std::uint32_t>(index_), header)) return finish(ScanEnd::CapacityReached);
   }
   // A negative count or a text cut short by the end of the file: nothing follows.
   if (count < 0 || textHeld < textLength) return finish(ScanEnd::FileEnd);

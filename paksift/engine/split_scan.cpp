@@ -1,4 +1,4 @@
-#include "paksift/search/split_scan.h"
+#include "paksift/engine/split_scan.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,18 +9,36 @@
 #include <thread>
 #include <vector>
 
-#include "paksift/packets/packet_files.h"
-#include "paksift/search/candidate_blocks.h"
-#include "paksift/search/message_file_reader.h"
-#include "paksift/search/message_walk.h"
-#include "paksift/state/match_list.h"
+#include "paksift/engine/candidate_blocks.h"
+#include "paksift/engine/match_sink.h"
+#include "paksift/engine/matcher.h"
+#include "paksift/engine/message_file_reader.h"
+#include "paksift/engine/message_walk.h"
+#include "paksift/qwk/packet_files.h"
 #include "platform/mapped_reads.h"
 
 namespace {
 
 constexpr std::uint64_t perSlice = CandidateBlocks::blocksPerSlice;
-// Below this many slices one thread reads the whole file.
-constexpr std::uint64_t splitFrom = 4;
+
+// The matches the second thread holds back until the first one takes them: their header
+// blocks, and their headers when the sink wants them.
+class HeldMatches : public MatchSink {
+ public:
+  explicit HeldMatches(bool keepHeaders) : keepHeaders_(keepHeaders) {}
+  bool matched(std::uint32_t headerBlock, const MessageHeader& header) override {
+    if (keepHeaders_) headers.push_back(header);
+    blocks.push_back(headerBlock);
+    return true;
+  }
+  std::size_t size() const { return blocks.size(); }
+
+  std::vector<std::uint32_t> blocks;
+  std::vector<MessageHeader> headers;
+
+ private:
+  bool keepHeaders_;
+};
 
 // What the second thread found, from where it started.
 struct SecondHalf {
@@ -36,7 +54,8 @@ struct SecondHalf {
     bool stopped;
     ScanEnd end;
   };
-  MatchList matches;
+  explicit SecondHalf(bool keepHeaders) : matches(keepHeaders) {}
+  HeldMatches matches;
   std::vector<Checkpoint> checkpoints;
   std::vector<Event> events;
   std::uint64_t searchedEnd = 0;  // its slices below this one are searched
@@ -53,10 +72,10 @@ std::optional<std::uint64_t> likelyHeader(std::string_view file, std::uint64_t b
   return std::nullopt;
 }
 
-void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64_t firstSlice, std::size_t cap,
-                    bool keepLines, const std::atomic<bool>& stop, SecondHalf& out) {
+void readSecondHalf(const std::string& path, const ReadOptions& read, CandidateBlocks& marks, const Matcher& matcher,
+                    std::uint64_t firstSlice, std::size_t cap, const std::atomic<bool>& stop, SecondHalf& out) {
   out.searchedEnd = firstSlice;
-  MessageFileReader reader(path);
+  MessageFileReader reader(path, read);
   if (!reader.mapped()) return;
   const std::string_view file = reader.mappedFile();
   // Another size than the first thread saw: the file was changed meanwhile.
@@ -64,7 +83,7 @@ void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64
     out.fileCut = true;
     return;
   }
-  MessageWalk walk(reader, out.matches, keepLines, false);
+  MessageWalk walk(reader, matcher, out.matches);
   walk.useMarks(marks);
   std::optional<std::uint64_t> start;
   if (!platform::readMapped([&] { start = likelyHeader(file, firstSlice * perSlice); })) out.fileCut = true;
@@ -77,9 +96,9 @@ void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64
       out.searchedEnd = slice + 1;
       const bool last = slice + 1 == marks.sliceCount();
       const std::uint64_t markedEnd = last ? UINT64_MAX : (slice + 1) * perSlice;
-      if (walk.index() < markedEnd) out.checkpoints.push_back({walk.index(), out.matches.blocks.size()});
+      if (walk.index() < markedEnd) out.checkpoints.push_back({walk.index(), out.matches.size()});
       for (;;) {
-        if (out.matches.blocks.size() >= cap) {
+        if (out.matches.size() >= cap) {
           reading = false;
           return;
         }
@@ -95,7 +114,7 @@ void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64
           return;
         }
         walk.moveTo(*start);
-        out.checkpoints.push_back({*start, out.matches.blocks.size()});
+        out.checkpoints.push_back({*start, out.matches.size()});
       }
     });
     if (!read) {
@@ -109,20 +128,19 @@ void readSecondHalf(const std::string& path, CandidateBlocks& marks, std::uint64
 
 // Takes the second thread's findings from its checkpoint `from` on. True when that ends
 // the walk; false when the first thread must read on from walk.index().
-bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, MessageWalk& walk, MatchList& matches,
-           bool keepLines) {
+bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, MessageWalk& walk, MatchSink& sink) {
   const SecondHalf::Event* end = nullptr;
   for (const SecondHalf::Event& e : second.events)
     if (e.index >= from.index) {
       end = &e;
       break;
     }
-  for (std::size_t i = from.matchesBefore; i < second.matches.blocks.size(); ++i) {
-    const std::uint32_t block = second.matches.blocks[i];
+  static const MessageHeader noHeader{};
+  const HeldMatches& held = second.matches;
+  for (std::size_t i = from.matchesBefore; i < held.size(); ++i) {
+    const std::uint32_t block = held.blocks[i];
     if (end && block > end->index) break;
-    if (keepLines) matches.lines.push_back(second.matches.lines[i]);
-    matches.blocks.push_back(block);
-    if (matches.capacity != 0 && matches.blocks.size() >= matches.capacity) {
+    if (!sink.matched(block, held.headers.empty() ? noHeader : held.headers[i])) {
       walk.endAt(block, ScanEnd::CapacityReached);
       return true;
     }
@@ -137,8 +155,8 @@ bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, Message
 
 }  // namespace
 
-void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, MatchList& matches,
-               bool keepLines) {
+void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, const Matcher& matcher,
+               MatchSink& sink, const ReadOptions& reading, std::uint64_t splitFrom) {
   const std::uint64_t slices = marks.sliceCount();
   // A mapped page that has gone ends the scan: the file was cut short while it was read.
   const auto fileCut = [&walk] { walk.endAt(walk.index(), ScanEnd::FileCut); };
@@ -151,16 +169,16 @@ void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& wal
     return;
   }
   std::uint64_t firstHalf = slices;
-  SecondHalf second;
+  SecondHalf second(sink.wantsHeaders());
   std::atomic<bool> stop{false};
   {
     std::jthread helper;
     if (slices >= splitFrom) {
       try {
-        const std::size_t cap = matches.capacity != 0 ? matches.capacity : SIZE_MAX;
+        const std::size_t cap = sink.room();
         helper = std::jthread([&, cap, firstSlice = slices / 2] {
           try {
-            readSecondHalf(path, marks, firstSlice, cap, keepLines, stop, second);
+            readSecondHalf(path, reading, marks, matcher, firstSlice, cap, stop, second);
           } catch (...) {
             second.failure = std::current_exception();
           }
@@ -221,7 +239,7 @@ void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& wal
         case MessageWalk::Step::Paused:
           if (walk.index() != second.checkpoints[next].index) break;
           walk.pauseAt(UINT64_MAX);
-          if (adopt(second, second.checkpoints[next], walk, matches, keepLines)) return;
+          if (adopt(second, second.checkpoints[next], walk, sink)) return;
           next = second.checkpoints.size();
           break;
       }

@@ -1,4 +1,4 @@
-#include "paksift/search/message_file_reader.h"
+#include "paksift/engine/message_file_reader.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -16,9 +15,6 @@ namespace {
 constexpr std::uint64_t releaseStep = 4u << 20;
 // The read window where the file is not mapped.
 constexpr std::size_t window = 1u << 20;
-
-bool windowPreferred = false;
-std::function<void(const std::string&)> mappedHook;
 
 std::uint64_t pageSize() {
   static const std::uint64_t size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -29,22 +25,18 @@ std::uint64_t pageDown(std::uint64_t offset) { return offset - offset % pageSize
 
 }  // namespace
 
-void MessageFileReader::preferWindow(bool on) { windowPreferred = on; }
-
-void MessageFileReader::afterMapping(std::function<void(const std::string&)> hook) { mappedHook = std::move(hook); }
-
-MessageFileReader::MessageFileReader(const std::string& path) {
+MessageFileReader::MessageFileReader(const std::string& path, const ReadOptions& options) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return;
   fileSize_ = static_cast<std::uint64_t>(st.st_size);
-  if (windowPreferred || !S_ISREG(st.st_mode) || fileSize_ == 0) return;
+  if (options.windowed || !S_ISREG(st.st_mode) || fileSize_ == 0) return;
   void* m = ::mmap(nullptr, fileSize_, PROT_READ, MAP_PRIVATE, fd_, 0);
   if (m == MAP_FAILED) return;
   map_ = static_cast<const char*>(m);
   ::madvise(m, fileSize_, MADV_SEQUENTIAL);
-  if (mappedHook) mappedHook(path);
+  if (options.afterMapping) options.afterMapping(path);
 }
 
 MessageFileReader::~MessageFileReader() {

@@ -1,17 +1,10 @@
-#include "paksift/search/match_engine.h"
+#include "paksift/engine/matcher.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "paksift/packets/conference_table.h"
-#include "paksift/state/search_settings.h"
 #include "platform/ascii.h"
-
-thread_local SearchText searchText1;
-thread_local SearchText searchText2;
-Pattern pattern1;
-Pattern pattern2;
-std::uint16_t prepareNeeded = 1;
 
 namespace {
 
@@ -21,33 +14,6 @@ std::string_view upToNul(std::string_view s) {
   if (s.empty()) return s;
   const void* nul = std::memchr(s.data(), 0, s.size());
   return nul ? s.substr(0, static_cast<const char*>(nul) - s.data()) : s;
-}
-
-void buildOne(SearchText& st, int field, const MessageHeader& header, std::string_view text) {
-  st.tail = {};
-  st.raw = false;
-  switch (field) {
-    case FieldTo:
-    case FieldFrom:
-    case FieldSubject: {
-      int offset = field == FieldTo ? hdr::to : field == FieldFrom ? hdr::from : hdr::subject;
-      st.text = upToNul({reinterpret_cast<const char*>(header.data()) + offset, fieldLength});
-      return;
-    }
-    case FieldMessageBody:
-      st.text = text;
-      st.raw = true;
-      return;
-    case FieldConference:
-      st.text = upToNul(conferenceName(conferenceNumber(header)));
-      return;
-    default:  // Entire Message, and any other value
-      st.text = text;
-      st.raw = true;
-      std::memcpy(st.header.data(), header.data(), blockSize);
-      st.tail = {st.header.data(), st.header.size()};
-      return;
-  }
 }
 
 bool holdsNul(std::string_view s) { return !s.empty() && std::memchr(s.data(), 0, s.size()) != nullptr; }
@@ -100,7 +66,7 @@ bool foundIn(const Pattern& p, SearchText& st) {
 
 }  // namespace
 
-Pattern preparePattern(std::string_view searchString, bool caseInsensitive) {
+Pattern preparePattern(std::string_view searchString, bool caseInsensitive, SearchPath path) {
   std::string_view s = upToNul(searchString);
   if (!s.empty() && s.front() == '!') s.remove_prefix(1);
   Pattern p;
@@ -113,6 +79,7 @@ Pattern preparePattern(std::string_view searchString, bool caseInsensitive) {
       if (c >= 'a' && c <= 'z') p.orMask[j] = 0x20;
     }
   }
+  useSearchPath(p, path);
   chooseRareBytes(p);
   return p;
 }
@@ -124,39 +91,72 @@ bool patternFound(const Pattern& pattern, std::string_view text, std::string_vie
   return foundInTail(pattern, tail) || foundAcrossJoin(pattern, text, tail);
 }
 
-void buildSearchTexts(const MessageHeader& header, std::string_view text) {
-  buildOne(searchText1, searchSettings.searchField1, header, text);
-  if (isMultipleSearch(searchSettings.negationMode))
-    buildOne(searchText2, searchSettings.searchField2, header, text);
+Matcher::Matcher(const Query& query, ConferenceNames names, SearchPath path)
+    : second_(query.second.has_value()),
+      andLogic_(query.logic == Logic::And),
+      nothing_(query.matchesNothing),
+      names_(std::move(names)) {
+  const bool fold = query.letters == LetterCase::Insensitive;
+  const Term none;
+  const std::array<const Term*, 2> terms{&query.first, second_ ? &*query.second : &none};
+  for (std::size_t k = 0; k < 2; ++k) {
+    patterns_[k] = preparePattern(terms[k]->text, fold, path);
+    fields_[k] = terms[k]->field;
+    negated_[k] = terms[k]->negated;
+  }
 }
 
-void preparePatterns() {
-  if (!prepareNeeded) return;
-  prepareNeeded = 0;
-  const bool fold = searchSettings.caseInsensitive == 1;
-  pattern1 = preparePattern(searchSettings.searchString1, fold);
-  pattern2 = preparePattern(searchSettings.searchString2, fold);
+bool Matcher::useSearchPath(SearchPath path) {
+  if (!searchPathAvailable(path)) return false;
+  for (Pattern& p : patterns_) ::useSearchPath(p, path);
+  return true;
 }
 
-int matchMessage(bool mayOccur1, bool mayOccur2) {
-  preparePatterns();
-  const int mode = searchSettings.negationMode;
-  if (mode < NegationSingle || mode > NegationBothNot) return 0;
-  bool a = mayOccur1 && foundIn(pattern1, searchText1);
-  if (firstNegated(mode)) a = !a;
-  if (!isMultipleSearch(mode)) return a ? 1 : 0;
-  const bool andLogic = searchSettings.logic == LogicAnd;
-  if (andLogic && !a) return 0;
-  if (!andLogic && a) return 1;
-  bool b = mayOccur2 && foundIn(pattern2, searchText2);
-  if (secondNegated(mode)) b = !b;
-  return b ? 1 : 0;
+bool Matcher::textNeeded() const {
+  const auto needs = [](Field f) { return f == Field::EntireMessage || f == Field::MessageBody; };
+  return needs(fields_[0]) || (second_ && needs(fields_[1]));
 }
 
-void resetMatchEngine() {
-  searchText1 = SearchText{};
-  searchText2 = SearchText{};
-  pattern1 = Pattern{};
-  pattern2 = Pattern{};
-  prepareNeeded = 1;
+void Matcher::buildOne(SearchText& st, Field field, const MessageHeader& header, std::string_view text) const {
+  st.tail = {};
+  st.raw = false;
+  switch (field) {
+    case Field::To:
+    case Field::From:
+    case Field::Subject: {
+      const int offset = field == Field::To ? hdr::to : field == Field::From ? hdr::from : hdr::subject;
+      st.text = upToNul({reinterpret_cast<const char*>(header.data()) + offset, fieldLength});
+      return;
+    }
+    case Field::MessageBody:
+      st.text = text;
+      st.raw = true;
+      return;
+    case Field::Conference:
+      st.text = names_ ? upToNul(names_(conferenceNumber(header))) : std::string_view();
+      return;
+    case Field::EntireMessage:
+      st.text = text;
+      st.raw = true;
+      std::memcpy(st.header.data(), header.data(), blockSize);
+      st.tail = {st.header.data(), st.header.size()};
+      return;
+  }
+}
+
+void Matcher::buildTexts(SearchTexts& texts, const MessageHeader& header, std::string_view text) const {
+  buildOne(texts.of[0], fields_[0], header, text);
+  if (second_) buildOne(texts.of[1], fields_[1], header, text);
+}
+
+bool Matcher::matches(SearchTexts& texts, bool mayOccur1, bool mayOccur2) const {
+  if (nothing_) return false;
+  bool a = mayOccur1 && foundIn(patterns_[0], texts.of[0]);
+  if (negated_[0]) a = !a;
+  if (!second_) return a;
+  if (andLogic_ && !a) return false;
+  if (!andLogic_ && a) return true;
+  bool b = mayOccur2 && foundIn(patterns_[1], texts.of[1]);
+  if (negated_[1]) b = !b;
+  return b;
 }

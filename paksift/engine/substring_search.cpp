@@ -1,10 +1,10 @@
-#include "paksift/search/substring_search.h"
+#include "paksift/engine/substring_search.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "paksift/search/byte_frequency.h"
+#include "paksift/engine/byte_frequency.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define PAKSIFT_X86 1
@@ -202,9 +202,7 @@ std::size_t findPortableAll(const Pattern& p, const char* h, std::size_t n) {
   return findPortable(p, h, 0, n - p.bytes.size() + 1);
 }
 
-using FindFunction = std::size_t (*)(const Pattern&, const char*, std::size_t);
-
-FindFunction functionFor(SearchPath path) {
+Pattern::FindFunction functionFor(SearchPath path) {
 #if PAKSIFT_X86
   if (path == SearchPath::Avx512) return findAvx512;
   if (path == SearchPath::Avx2) return findAvx2;
@@ -214,24 +212,24 @@ FindFunction functionFor(SearchPath path) {
   return findPortableAll;
 }
 
-SearchPath widestPath() {
+}  // namespace
+
+SearchPath widestSearchPath() {
 #if PAKSIFT_X86
-  return cpuHasAvx512() ? SearchPath::Avx512 : cpuHasAvx2() ? SearchPath::Avx2 : SearchPath::Sse2;
+  static const SearchPath widest =
+      cpuHasAvx512() ? SearchPath::Avx512 : cpuHasAvx2() ? SearchPath::Avx2 : SearchPath::Sse2;
+  return widest;
 #else
   return SearchPath::Portable;
 #endif
 }
-
-SearchPath currentPath = widestPath();
-FindFunction currentFind = functionFor(currentPath);
-
-}  // namespace
 
 void chooseRareBytes(Pattern& p) {
   const std::size_t m = p.bytes.size();
   p.folded = std::any_of(p.orMask.begin(), p.orMask.end(), [](char c) { return c != 0; });
   p.hasBlank = p.bytes.find(' ') != std::string::npos;
   p.rare1 = p.rare2 = 0;
+  if (!p.find) useSearchPath(p, widestSearchPath());
   if (m == 0) return;
   for (std::size_t j = 1; j < m; ++j)
     if (commonness(p, j) < commonness(p, p.rare1)) p.rare1 = j;
@@ -251,12 +249,10 @@ bool searchPathAvailable(SearchPath path) {
 #endif
 }
 
-SearchPath activeSearchPath() { return currentPath; }
-
-bool useSearchPath(SearchPath path) {
+bool useSearchPath(Pattern& pattern, SearchPath path) {
   if (!searchPathAvailable(path)) return false;
-  currentPath = path;
-  currentFind = functionFor(path);
+  pattern.path = path;
+  pattern.find = functionFor(path);
   return true;
 }
 
@@ -268,5 +264,5 @@ std::size_t findPattern(const Pattern& p, std::string_view text) {
   const std::size_t m = p.bytes.size();
   if (m == 0) return 0;
   if (text.size() < m) return npos;
-  return currentFind(p, text.data(), text.size());
+  return p.find(p, text.data(), text.size());
 }

@@ -1,4 +1,4 @@
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,24 +5,25 @@
 #include <random>
 #include <string>
 
-#include "search_fixture.h"
-#include "support/search_definition.h"
+#include "conferences.h"
+#include "engine_tester.h"
 #include "support/packet_builder.h"
 
 namespace {
 
-using Search = SearchDefinition;
+using Search = Codes;
 
-void apply(const Search& s) {
-  applySearch(s);
-  prepareNeeded = 1;
-}
+// The search the cases below run, and the conference names it sees.
+Search applied;
+Conferences conferences;
 
-// The message as the scan hands it over: conference rule applied to the header.
-int runEngine(MessageHeader header, std::string_view text) {
-  applyConferenceRule(header);
-  buildSearchTexts(header, text);
-  return matchMessage();
+void apply(const Search& s) { applied = s; }
+
+void setConferences(std::vector<std::pair<int, std::string>> entries) { conferences = Conferences(std::move(entries)); }
+
+// The message as stored, every way the engine can take it.
+int runEngine(const MessageHeader& header, std::string_view text) {
+  return matchesEveryWay(queryOf(applied), header, text, conferences.names()) ? 1 : 0;
 }
 
 // The straightforward algorithm: texts built in buffers, folded in place, searched as
@@ -37,7 +38,7 @@ std::string referenceText(int field, const MessageHeader& h, std::string_view ra
     case 2: buf.assign(hp + 46, 25); break;
     case 3: buf.assign(hp + 71, 25); break;
     case 4: break;
-    case 5: buf.assign(conferenceName(conferenceNumber(h))); break;
+    case 5: buf.assign(conferences.name(conferenceNumber(h))); break;
     default: buf.append(hp, 128); break;
   }
   return buf.substr(0, buf.find('\0'));
@@ -86,7 +87,12 @@ struct EngineCase {
   int expected;
 };
 
-using MatchEngine = SearchTest;
+struct MatchEngine : ::testing::Test {
+  void SetUp() override {
+    applied = {};
+    setConferences({{0, "Main Board"}, {5, "General Chat"}, {7, "Generalities"}, {300, "Three Hundred"}});
+  }
+};
 
 TEST_F(MatchEngine, DecidesByFieldNegationLogicAndFolding) {
   const packet::Message plain = message("ALL", "JOHN SMITH", "Car for sale", {"Nothing here"});
@@ -251,27 +257,6 @@ TEST_F(MatchEngine, FindsPatternsAtEveryPositionOfLongTexts) {
 }
 
 
-// Every search path the processor runs, each in force for one pass of a test body.
-std::vector<SearchPath> availablePaths() {
-  std::vector<SearchPath> paths;
-  for (SearchPath p : {SearchPath::Portable, SearchPath::Sse2, SearchPath::Avx2, SearchPath::Avx512})
-    if (searchPathAvailable(p)) paths.push_back(p);
-  return paths;
-}
-
-struct ForcedPath {
-  SearchPath before = activeSearchPath();
-  explicit ForcedPath(SearchPath p) { EXPECT_TRUE(useSearchPath(p)); }
-  ~ForcedPath() { useSearchPath(before); }
-};
-
-const char* pathName(SearchPath p) {
-  return p == SearchPath::Avx512 ? "AVX-512"
-         : p == SearchPath::Avx2  ? "AVX2"
-         : p == SearchPath::Sse2  ? "SSE2"
-                                  : "portable";
-}
-
 std::size_t referencePosition(std::string text, std::string pattern, bool ci) {
   if (ci) {
     for (char& c : text) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -305,7 +290,6 @@ TEST_F(MatchEngine, EverySearchPathFindsTheFirstOccurrence) {
   const std::string alphabet = "aAbBzZ q\x82\xe3";
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   for (SearchPath path : availablePaths()) {
-    ForcedPath forced(path);
     for (int iter = 0; iter < 20000; ++iter) {
       const std::size_t length = iter % 4 == 0 ? pick(300) : pick(70);
       std::string text;
@@ -318,7 +302,7 @@ TEST_F(MatchEngine, EverySearchPathFindsTheFirstOccurrence) {
         text.replace(at, pattern.size(), pattern);
       }
       const bool ci = pick(2) == 1;
-      ASSERT_EQ(findPattern(preparePattern(pattern, ci), text), referencePosition(text, pattern, ci))
+      ASSERT_EQ(findPattern(preparePattern(pattern, ci, path), text), referencePosition(text, pattern, ci))
           << pathName(path) << " iteration " << iter << " text \"" << text << "\" pattern \"" << pattern
           << "\" ci " << ci;
     }
@@ -356,15 +340,12 @@ TEST_F(MatchEngine, NulBlanksAndTheHeaderJoinOnEveryPath) {
       {"header found although the text holds a NUL", std::string(1, '\0') + pad, "sysop", FieldEntireMessage, 1},
       {"header after its first NUL is not searched", pad, "\xe1\x00", FieldEntireMessage, 1},
   };
-  for (SearchPath path : availablePaths()) {
-    ForcedPath forced(path);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << pathName(path) << ": " << c.name);
-      const Search s{c.pattern, "", c.field, 0, 0, 0, c.ci};
-      apply(s);
-      EXPECT_EQ(runEngine(h, c.text), c.expected);
-      EXPECT_EQ(referenceMatch(s, h, c.text), c.expected);
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Search s{c.pattern, "", c.field, 0, 0, 0, c.ci};
+    apply(s);
+    EXPECT_EQ(runEngine(h, c.text), c.expected);
+    EXPECT_EQ(referenceMatch(s, h, c.text), c.expected);
   }
 }
 
@@ -382,8 +363,7 @@ TEST_F(MatchEngine, AgreesWithReferenceOnEveryPath) {
     }
     return s;
   };
-  for (SearchPath path : availablePaths()) {
-    ForcedPath forced(path);
+  {
     int matches = 0, misses = 0;
     for (int iter = 0; iter < 10000; ++iter) {
       MessageHeader h;
@@ -395,7 +375,7 @@ TEST_F(MatchEngine, AgreesWithReferenceOnEveryPath) {
                FieldEntireMessage, static_cast<int>(pick(6)), static_cast<int>(pick(2)), static_cast<int>(pick(2))};
       apply(s);
       const int expected = referenceMatch(s, h, text);
-      ASSERT_EQ(runEngine(h, text), expected) << pathName(path) << " iteration " << iter << " s1=\"" << s.s1
+      ASSERT_EQ(runEngine(h, text), expected) << " iteration " << iter << " s1=\"" << s.s1
                                               << "\" s2=\"" << s.s2 << "\" mode " << s.mode;
       (expected ? matches : misses)++;
     }

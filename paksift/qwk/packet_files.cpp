@@ -1,4 +1,4 @@
-#include "paksift/packets/packet_files.h"
+#include "paksift/qwk/packet_files.h"
 
 #include <algorithm>
 #include <utility>

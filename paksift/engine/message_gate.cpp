@@ -1,22 +1,20 @@
-#include "paksift/search/message_gate.h"
+#include "paksift/engine/message_gate.h"
 
-#include "paksift/state/search_settings.h"
-
-MessageGate gateFor(const Pattern& pattern, int field) {
+MessageGate gateFor(const Pattern& pattern, Field field) {
   MessageGate gate;
   if (pattern.bytes.empty()) return gate;
   switch (field) {
-    case FieldTo:
-    case FieldFrom:
-    case FieldSubject:
+    case Field::To:
+    case Field::From:
+    case Field::Subject:
       gate.rule = MessageGate::Rule::Header;
       return gate;
-    case FieldConference:
+    case Field::Conference:
       return gate;
-    case FieldMessageBody:
+    case Field::MessageBody:
       gate.rule = MessageGate::Rule::Text;
       break;
-    default:  // Entire Message, and any other value, as the match engine reads it
+    case Field::EntireMessage:
       gate.rule = MessageGate::Rule::Whole;
       for (std::size_t k = 1; k < pattern.bytes.size(); ++k)
         for (int b = 0; b < 256; ++b)
