@@ -13,24 +13,18 @@ namespace {
 // Handles of the open status windows, innermost last; 0 for one that could not open,
 // so that turning it off does not close a window that belongs to someone else.
 std::vector<kit::WindowHandle> statusHandles;
-int failureCount = 0;
 bool keepingTexts = false;
 std::vector<std::string> keptTexts;
 }  // namespace
 
 void resetStatusWindows() { statusHandles.clear(); }
 
-int failuresReported() { return failureCount; }
-
 void keepFailureTexts() { keepingTexts = true; }
 
 const std::vector<std::string>& keptFailureTexts() { return keptTexts; }
 
 int nastyGram(std::string_view text, Gram kind, std::string_view detail) {
-  if (kind == Gram::Failure) {
-    ++failureCount;
-    if (keepingTexts) keptTexts.emplace_back(text);
-  }
+  if (kind == Gram::Failure && keepingTexts) keptTexts.emplace_back(text);
   return showPopup(text, "[ NastyGram! ]", colorOf(ErrorBorder), colorOf(ErrorText),
                    "\t\tNastygram: %s\n", detail);
 }

@@ -8,13 +8,11 @@
 #include "kit/window.h"
 
 // What a NastyGram reports: a failure, or an outcome that is none (nothing matched),
-// shown the same way but not counted.
+// shown the same way but not kept among the failure texts.
 enum class Gram { Failure, Notice };
 // Error: "[ NastyGram! ]" in ErrorBorder/ErrorText; batch line "\t\tNastygram: %s\n".
 // A detail (a program's own message, UTF-8) goes on a second row (showPopup).
 int nastyGram(std::string_view text, Gram kind = Gram::Failure, std::string_view detail = {});
-// Failures reported by NastyGrams since the start (a batch run's exit status reads it).
-int failuresReported();
 // From now on the texts of failures are also kept, for a run that must say them again
 // once its screens are gone (a shutdown after a signal, whose pop-ups close at once).
 void keepFailureTexts();

@@ -74,7 +74,7 @@ kit::Menu buildMainMenu() {
               "  Output to Screen, Ascii, Conference, or Printer", true),
       barItem(52, "Toggles", 'T', TagToggles, true, togglesMenu, "  Toggle PAKSIFT options", true),
       barItem(63, "QwkSets", 'Q', TagQwkSets, true, runQwkSetsMenu, "  Define Batch PAKSIFT Sets", false),
-      barItem(75, "Go!", 'G', TagGo, false, scanPacket, "  Begin Search", false),
+      barItem(75, "Go!", 'G', TagGo, false, [] { scanPacket(); }, "  Begin Search", false),
   };
   menu.items[0].disabled = bypassUnpack != 0;
   menu.items[2].disabled = !outputMethodOn;

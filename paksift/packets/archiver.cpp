@@ -157,10 +157,11 @@ int unpackPacket(const std::string& packetPath) {
   return runArchiver(programSettings.unarchiverName, {packetArgument(packetPath), workDirectory});
 }
 
-void noteComingChange() {
-  if (bypassUnpack || workDirState() != WorkDirState::Directory) return;
-  if (const std::string error = writeKeepNote(unpackedPath.empty() ? inputPacket : unpackedPath); !error.empty())
-    nastyGram(error);
+bool noteComingChange() {
+  if (bypassUnpack || workDirState() != WorkDirState::Directory) return true;
+  const std::string error = writeKeepNote(unpackedPath.empty() ? inputPacket : unpackedPath);
+  if (!error.empty()) nastyGram(error);
+  return error.empty();
 }
 
 void noteChangeNotMade() {

@@ -14,8 +14,8 @@ inline constexpr const char* workDirPath = "./scanwork/";
 int unpackPacket(const std::string& packetPath);
 // A change to the unpacked packet is about to be written: before it is, a note in the
 // work directory names the packet, so that no later run empties the changes away should
-// this one be killed. A failure to write the note is reported.
-void noteComingChange();
+// this one be killed. A failure to write the note is reported and returns false.
+bool noteComingChange();
 // The change announced was not made after all: the note goes, unless an earlier change
 // of the packet (packetChanged) still needs it.
 void noteChangeNotMade();

@@ -48,8 +48,9 @@ void fillUnknown() {
 }
 
 // Read CONTROL.DAT from an open file. False when it ends before line 11 or before the
-// first pair.
-bool readControlDat(std::FILE* file) {
+// first pair. `tooMany` is set when it lists more conferences than the table holds
+// (reported; the first ones are kept).
+bool readControlDat(std::FILE* file, bool& tooMany) {
   ConferenceTable& t = conferenceTable;
   std::string line;
   t.boardName.clear();
@@ -73,6 +74,7 @@ bool readControlDat(std::FILE* file) {
   }
   if (highest > maxConferences - 1) {
     nastyGram("Exceeded max conferences!");
+    tooMany = true;
     highest = maxConferences - 1;
   }
   int pairs = 0;
@@ -132,19 +134,24 @@ void resetConferenceTable() {
   allocateConferenceTable();
 }
 
-void loadConferences(std::string_view dirPrefix) {
+bool loadConferences(std::string_view dirPrefix) {
   ensureAllocated();
   const std::optional<std::string> path = platform::existingNoCase(dirPrefix, "control.dat");
   std::FILE* file = path ? std::fopen(path->c_str(), "rb") : nullptr;
+  bool reported = false;
   if (file) {
-    const bool listed = readControlDat(file);
+    const bool listed = readControlDat(file, reported);
     std::fclose(file);
     if (!listed) fillUnknown();
   } else {
-    if (searchSettings.packetKind != PacketRep) nastyGram("Could not find CONTROL.DAT file!");
+    if (searchSettings.packetKind != PacketRep) {
+      nastyGram("Could not find CONTROL.DAT file!");
+      reported = true;
+    }
     fillUnknown();
   }
   if (searchSettings.packetKind == PacketRep) findReplyFile(dirPrefix);
+  return !reported;
 }
 
 std::string_view conferenceName(int number) {

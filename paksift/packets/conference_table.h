@@ -27,8 +27,9 @@ void resetConferenceTable();
 bool readControlLine(std::FILE* file, std::string& line);
 
 // Load CONTROL.DAT from a directory prefix ending in '/' (or "./"); in REP mode
-// (searchSettings.packetKind 2) find the reply file there.
-void loadConferences(std::string_view dirPrefix);
+// (searchSettings.packetKind 2) find the reply file there. False when a failure was
+// reported (no CONTROL.DAT for a message packet, more conferences than the table holds).
+bool loadConferences(std::string_view dirPrefix);
 // The name of the first entry with this number, or "--?--".
 std::string_view conferenceName(int number);
 bool isConferenceNameUsed(std::string_view name);

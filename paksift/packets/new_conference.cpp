@@ -126,13 +126,15 @@ bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number
   return true;
 }
 
-void createConference(std::span<const std::uint32_t> matchBlocks) {
+OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks) {
+  OutputOutcome outcome = OutputOutcome::Declined;
   ConfirmPrompt prompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
   if (prompt) {
     StatusWindow working(16, 40, "Working");
     const int number = newConferenceNumber();
     const bool added = number >= 0 && addConference(searchSettings.newConferenceName, number) == number;
     bool done = false;
+    bool noted = true;
     if (!added) {
       working.close();
       prompt.close();
@@ -140,7 +142,7 @@ void createConference(std::span<const std::uint32_t> matchBlocks) {
     } else {
       // The index first, CONTROL.DAT last: a packet never lists a conference without
       // its index, and a failure takes back what was written.
-      noteComingChange();
+      noted = noteComingChange();
       done = writeConferenceIndex(matchBlocks, number);
       if (done && !rewriteControlDat(number)) {
         std::remove(indexPath(number).c_str());
@@ -157,9 +159,11 @@ void createConference(std::span<const std::uint32_t> matchBlocks) {
       packetChanged = 1;
       messagePopup("Conference Created.");
     }
+    outcome = done && noted ? OutputOutcome::Done : OutputOutcome::Failed;
   }
   if (!batchMode) {
     searchSettings.outputMethod = OutputScreen;
     showSettingsPanel();
   }
+  return outcome;
 }

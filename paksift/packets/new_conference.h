@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "paksift/state/output_outcome.h"
+
 // Ask (unless batchMode), then add the conference newConferenceName to the table and to
 // CONTROL.DAT and write its index of every match; reports with pop-ups. Unless batchMode,
 // the output method returns to Screen and the settings panel is redrawn.
-void createConference(std::span<const std::uint32_t> matchBlocks);
+OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks);
 // Add the table's last entry (number newNumber, newConferenceName) to CONTROL.DAT in the
 // packet directory. The file is replaced only when the new one is complete; false (after
 // a NastyGram) when it could not be.

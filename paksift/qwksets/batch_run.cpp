@@ -23,10 +23,11 @@ std::string batchPacketPrefix() {
 }
 
 // The conference table depends on the packet kind (a reply packet names its reply file
-// through it), so it is loaded with the kind of the set about to run.
-void loadConferencesForKind(std::int16_t kind) {
+// through it), so it is loaded with the kind of the set about to run. False when a
+// failure was reported.
+bool loadConferencesForKind(std::int16_t kind) {
   searchSettings.packetKind = kind;
-  loadConferences(batchPacketPrefix());
+  return loadConferences(batchPacketPrefix());
 }
 
 }  // namespace
@@ -58,9 +59,12 @@ int runBatch() {
       return BatchNotRun;
     }
     loadedKind = sets->empty() ? searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
-    loadConferencesForKind(loadedKind);
+    // Reported, but the run's status counts only the sets' own steps.
+    static_cast<void>(loadConferencesForKind(loadedKind));
   }
-  const int failuresBefore = failuresReported();
+  // The status of the sets that ran: a failure reported by any of their steps (the
+  // table loaded for a set, its scan, its output) fails the run; a notice does not.
+  bool setFailed = false;
   for (const auto& record : *sets) {
     // Asked to end (a hang-up or kill): the sets not yet run are left for the shutdown.
     if (kit::shutdownSignal() != 0) return BatchSetFailed;
@@ -69,10 +73,10 @@ int runBatch() {
     recallRecord(record);
     if (searchSettings.packetKind != loadedKind) {
       loadedKind = searchSettings.packetKind;
-      loadConferencesForKind(loadedKind);
+      if (!loadConferencesForKind(loadedKind)) setFailed = true;
     }
-    scanPacket();
+    if (scanPacket().failed()) setFailed = true;
     if (earlyExitStatus != 0) return BatchSetFailed;
   }
-  return failuresReported() != failuresBefore ? BatchSetFailed : BatchDone;
+  return setFailed ? BatchSetFailed : BatchDone;
 }

@@ -50,21 +50,23 @@ bool filterMessage(std::uint32_t headerIndex, PacketStream& packetStream) {
   return std::fflush(file) == 0 && ok;
 }
 
-void filterMatches(const MatchList& matches, PacketStream& packetStream) {
+OutputOutcome filterMatches(const MatchList& matches, PacketStream& packetStream) {
   if (!batchMode) completionBeep();
   ConfirmPrompt prompt(12, 10, 17, 50,
                        "\n               " + std::to_string(matches.count()) +
                            " Matches.\n        Filter Messages Now? Y/N ");
-  if (!prompt) return;
-  noteComingChange();
+  if (!prompt) return OutputOutcome::Declined;
+  const bool noted = noteComingChange();
   packetChanged = 1;
   StatusWindow filtering(16, 40, "Filtering");
   bool ok = true;
   for (std::uint32_t index : matches.blocks) ok = filterMessage(index, packetStream) && ok;
   filtering.close();
   prompt.close();
-  if (ok)
-    messagePopup("Messages Filtered.");
-  else
+  if (!ok) {
     nastyGram("Error writing MESSAGES.DAT!");
+    return OutputOutcome::Failed;
+  }
+  messagePopup("Messages Filtered.");
+  return noted ? OutputOutcome::Done : OutputOutcome::Failed;
 }

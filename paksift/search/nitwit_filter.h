@@ -5,6 +5,7 @@
 
 #include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
+#include "paksift/state/output_outcome.h"
 
 constexpr std::string_view nitwitNotice = "This message has been filtered by Paksift!\xE3";
 constexpr std::string_view nitwitName = "<A Nitwit!>              ";
@@ -17,4 +18,4 @@ bool filterMessage(std::uint32_t headerIndex, PacketStream& packetStream);
 
 // The filter output: asks (with the beep and the match count), then filters every match
 // and reports.
-void filterMatches(const MatchList& matches, PacketStream& packetStream);
+OutputOutcome filterMatches(const MatchList& matches, PacketStream& packetStream);

@@ -54,95 +54,97 @@ bool reserveMatches(MatchList& matches) {
 }
 
 // The output step, by the output method (filter mode has been handled before).
-void runOutput(MatchList& matches, PacketStream& stream) {
+OutputOutcome runOutput(MatchList& matches, PacketStream& stream) {
   switch (searchSettings.outputMethod) {
     case OutputAsciiNew:
-      saveMarkedMessages(matches, stream, false);
-      break;
+      return saveMarkedMessages(matches, stream, false);
     case OutputAsciiAppend:
-      saveMarkedMessages(matches, stream, true);
-      break;
+      return saveMarkedMessages(matches, stream, true);
     case OutputPrinter:
-      printMarkedMessages(matches, stream);
-      break;
+      return printMarkedMessages(matches, stream);
     case OutputNewConference:
-      createConference(std::span<const std::uint32_t>(matches.blocks));
-      break;
+      return createConference(std::span<const std::uint32_t>(matches.blocks));
     default:  // Screen: the match list was the output.
-      break;
+      return OutputOutcome::Done;
   }
 }
 
 // A reply packet without replies has nothing to scan; a message packet without
 // MESSAGES.DAT is broken.
-void noMessagesGram() {
-  if (searchSettings.packetKind == PacketRep)
+ScanOutcome noMessages() {
+  if (searchSettings.packetKind == PacketRep) {
     nastyGram("No Replies Found in this QWK packet!", Gram::Notice);
-  else
-    nastyGram("Couldn't Find MESSAGES.DAT File!");
+    return {ScanStatus::NothingToScan};
+  }
+  nastyGram("Couldn't Find MESSAGES.DAT File!");
+  return {ScanStatus::NoMessageFile};
 }
 
 }  // namespace
 
-void scanPacket() {
+ScanOutcome scanPacket() {
   if (inputPacket.empty()) {
     nastyGram("You must define an input packet!");
-    return;
+    return {ScanStatus::NoInputPacket};
   }
   if (searchSettings.searchString1.empty()) {
     nastyGram("You must define a search string!");
-    return;
+    return {ScanStatus::NoSearchString};
   }
   StatusWindow scanning(13, 10, "Scanning");
   const std::string path = messageFilePath();
   PacketStream stream = openPacketStream(path);
   if (!stream) {
     scanning.close();
-    noMessagesGram();
-    return;
+    return noMessages();
   }
 
   const bool filter = searchSettings.filterMode != 0;
   MatchList matches;
   if (!filter && !reserveMatches(matches)) {
     memoryAllocationError();
-    return;
+    return {ScanStatus::OutOfMemory};
   }
 
   std::uint32_t stoppedAt = 0;
+  ScanOutcome outcome;
   const ScanEnd end = collectMatches(path, matches, !filter, &stoppedAt);
   if (end == ScanEnd::CapacityReached) {
     char text[80];
     std::snprintf(text, sizeof text, "Memory full, scan aborted: %d Matches Found", matches.count());
     nastyGram(text);
+    outcome.status = ScanStatus::MemoryFull;
   } else if (end == ScanEnd::TooLarge) {
     char text[80];
     std::snprintf(text, sizeof text, "Packet too large, scan stopped at block %u!", stoppedAt);
     nastyGram(text);
+    outcome.status = ScanStatus::TooLarge;
   } else if (end == ScanEnd::Unreadable) {
     scanning.close();
-    noMessagesGram();
-    return;
+    return noMessages();
   } else if (end == ScanEnd::FileCut) {
     // What was found so far may be wrong for the file as it is now: nothing is shown or
     // written.
     scanning.close();
     nastyGram("The message file was cut short while it was scanned!");
-    return;
+    return {ScanStatus::FileCut};
   }
   scanning.close();
 
   if (matches.count() == 0) {
     nastyGram("No matches found!!", Gram::Notice);
-    return;
+    // A scan cut short keeps its failure.
+    if (outcome.status == ScanStatus::Done) outcome.status = ScanStatus::NothingMatched;
+    return outcome;
   }
   if (filter) {
-    filterMatches(matches, stream);
-    return;
+    outcome.output = filterMatches(matches, stream);
+    return outcome;
   }
   if (!batchMode) {
     completionBeep();
     browseMatches(matches, stream);
   }
-  runOutput(matches, stream);
+  outcome.output = runOutput(matches, stream);
+  return outcome;
 }

@@ -58,42 +58,46 @@ bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FI
   return ok;
 }
 
-void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append) {
+OutputOutcome saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append) {
   ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
-  if (!prompt) return;
+  if (!prompt) return OutputOutcome::Declined;
   StatusWindow saving(16, 40, "Saving");
   std::FILE* out = std::fopen(searchSettings.outputFile.c_str(), append ? "ab" : "wb");
   if (!out) {
     saving.close();
     prompt.close();
     nastyGram("Unable to open that file!");
-    return;
+    return OutputOutcome::Failed;
   }
   bool ok = writeMarked(matches, packetStream, out);
   ok = std::fclose(out) == 0 && ok;
   saving.close();
   prompt.close();
-  if (ok)
-    messagePopup("Marked messages saved.");
-  else
+  if (!ok) {
     nastyGram("Error writing output file!");
+    return OutputOutcome::Failed;
+  }
+  messagePopup("Marked messages saved.");
+  return OutputOutcome::Done;
 }
 
-void printMarkedMessages(const MatchList& matches, PacketStream& packetStream) {
+OutputOutcome printMarkedMessages(const MatchList& matches, PacketStream& packetStream) {
   ConfirmPrompt prompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ");
-  if (!prompt) return;
+  if (!prompt) return OutputOutcome::Declined;
   std::FILE* printer = platform::printerReady() ? platform::openPrinter() : nullptr;
   if (!printer) {
     nastyGram("The printer is not responding!");
-    return;
+    return OutputOutcome::Failed;
   }
   StatusWindow printing(16, 40, "Printing");
   bool ok = writeMarked(matches, packetStream, printer);
   ok = platform::closePrinter(printer) && ok;
   printing.close();
   prompt.close();
-  if (ok)
-    messagePopup("Marked messages printed.");
-  else
+  if (!ok) {
     nastyGram("The printer is not responding!");
+    return OutputOutcome::Failed;
+  }
+  messagePopup("Marked messages printed.");
+  return OutputOutcome::Done;
 }

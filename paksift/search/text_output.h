@@ -6,6 +6,7 @@
 
 #include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
+#include "paksift/state/output_outcome.h"
 
 // Write the message whose header is at headerIndex: separator, three heading lines, rule,
 // then every text line. False when the message cannot be read or a write failed.
@@ -13,6 +14,6 @@ bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FI
 
 // The save output (ASCII New: append = false; ASCII Append: true): asks, writes every
 // marked match to searchSettings.outputFile and reports.
-void saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append);
+OutputOutcome saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append);
 // The print output: asks, tests the printer, prints every marked match and reports.
-void printMarkedMessages(const MatchList& matches, PacketStream& packetStream);
+OutputOutcome printMarkedMessages(const MatchList& matches, PacketStream& packetStream);

@@ -22,12 +22,14 @@ class ConferenceTableTest : public testing::Test {
   }
   void TearDown() override { resetProgramState(); }
 
-  // Load from dir and return what the pop-ups printed.
+  // Load from dir and return what the pop-ups printed; `loaded` keeps what the load
+  // returned.
   std::string load(const TempDir& dir) {
     testing::internal::CaptureStdout();
-    loadConferences(dir.prefix());
+    loaded = loadConferences(dir.prefix());
     return testing::internal::GetCapturedStdout();
   }
+  bool loaded = false;
 };
 
 packet::Packet withConferences(std::vector<packet::Conference> list) {
@@ -42,6 +44,7 @@ TEST_F(ConferenceTableTest, LoadsBoardIdentityAndNames) {
   p.boardName = "The Test Board";
   packet::writeQwk(p, dir.prefix());
   EXPECT_EQ(load(dir), "");
+  EXPECT_TRUE(loaded);
   EXPECT_EQ(conferenceTable.highestIndex, 1);
   EXPECT_EQ(conferenceTable.boardName, "The Test Board");
   EXPECT_EQ(conferenceTable.packetId, "TESTBBS");
@@ -69,6 +72,7 @@ TEST_F(ConferenceTableTest, LimitsTheListTo2001Entries) {
   for (int i = 0; i < 2500; ++i) p.conferences.push_back({i, "Conf" + std::to_string(i)});
   packet::writeQwk(p, dir.prefix());
   EXPECT_EQ(load(dir), "\t\tNastygram: Exceeded max conferences!\n");
+  EXPECT_FALSE(loaded);
   EXPECT_EQ(conferenceTable.highestIndex, 2000);
   EXPECT_EQ(conferenceName(2000), "Conf2000");
   EXPECT_EQ(conferenceName(2001), "--?--");
@@ -195,6 +199,7 @@ TEST_F(ConferenceTableTest, MissingControlDatInAQwkPacket) {
   load(dir);
   TempDir empty;
   EXPECT_EQ(load(empty), "\t\tNastygram: Could not find CONTROL.DAT file!\n");
+  EXPECT_FALSE(loaded);
   EXPECT_EQ(conferenceName(0), "--?--");
   EXPECT_EQ(conferenceName(2), "--?--");
   EXPECT_EQ(conferenceTable.highestIndex, 2);  // kept, as the list is simply unknown
@@ -218,6 +223,7 @@ TEST_F(ConferenceTableTest, ReplyPacketTakesItsIdFromTheReplyFile) {
   }
   TempDir none;
   EXPECT_EQ(load(none), "");
+  EXPECT_TRUE(loaded);  // a reply packet needs no CONTROL.DAT
   EXPECT_EQ(conferenceTable.packetId, "");
   EXPECT_EQ(conferenceTable.boardName, "");
 }

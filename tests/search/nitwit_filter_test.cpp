@@ -120,7 +120,7 @@ TEST_F(Filter, WriteFailureIsReported) {
   MatchList list;
   list.blocks = {1};
   testing::internal::CaptureStdout();
-  filterMatches(list, readOnly);
+  EXPECT_EQ(filterMatches(list, readOnly), OutputOutcome::Failed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "\t\tFiltering...\n\t\tNastygram: Error writing MESSAGES.DAT!\n");
   EXPECT_EQ(packet::readFile(dir.file("MESSAGES.DAT")), packet::messagesDat(p));

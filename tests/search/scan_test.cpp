@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,76 @@ TEST_F(Scan, RefusesWithoutPacketStringOrFile) {
   searchSettings.packetKind = PacketRep;
   conferenceTable.packetId = "TESTBBS";
   EXPECT_EQ(batchScan(dir), "\t\tScanning...\n\t\tNastygram: No Replies Found in this QWK packet!\n");
+}
+
+// What each scan came to is returned, failures apart from notices; the unattended run's
+// status is decided from it.
+TEST_F(Scan, ReturnsWhatItCameTo) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> setUp;
+    ScanOutcome outcome;
+    bool failed;
+  };
+  const auto smiths = [](const TempDir& dir) {
+    packet::Packet p;
+    p.messages = {messageFrom("SMITH"), messageFrom("SMITH"), messageFrom("JONES")};
+    packet::writeQwk(p, dir.prefix());
+    searchFrom("smith");
+  };
+  const Case cases[] = {
+      {"no input packet", [&](const TempDir& d) { smiths(d); inputPacket.clear(); },
+       {ScanStatus::NoInputPacket}, true},
+      {"no search string", [&](const TempDir& d) { smiths(d); searchSettings.searchString1.clear(); },
+       {ScanStatus::NoSearchString}, true},
+      {"no MESSAGES.DAT", [](const TempDir&) { searchFrom("smith"); }, {ScanStatus::NoMessageFile}, true},
+      {"reply packet without replies",
+       [](const TempDir&) {
+         searchFrom("smith");
+         searchSettings.packetKind = PacketRep;
+         conferenceTable.packetId = "NONE";
+       },
+       {ScanStatus::NothingToScan}, false},
+      {"nothing matched", [&](const TempDir& d) { smiths(d); searchFrom("brown"); }, {ScanStatus::NothingMatched},
+       false},
+      {"screen", smiths, {ScanStatus::Done, OutputOutcome::Done}, false},
+      {"saved", [&](const TempDir& d) {
+         smiths(d);
+         searchSettings.outputMethod = OutputAsciiNew;
+         searchSettings.outputFile = d.file("OUT.TXT");
+       },
+       {ScanStatus::Done, OutputOutcome::Done}, false},
+      {"save failed", [&](const TempDir& d) {
+         smiths(d);
+         searchSettings.outputMethod = OutputAsciiNew;
+         searchSettings.outputFile = d.file("no-such-directory/OUT.TXT");
+       },
+       {ScanStatus::Done, OutputOutcome::Failed}, true},
+      {"filtered", [&](const TempDir& d) { smiths(d); searchSettings.filterMode = 1; },
+       {ScanStatus::Done, OutputOutcome::Done}, false},
+      {"memory full", [&](const TempDir& d) { smiths(d); freeMemoryOverride = 20000 + 80; },
+       {ScanStatus::MemoryFull, OutputOutcome::Done}, true},
+      {"out of memory", [&](const TempDir& d) { smiths(d); freeMemoryOverride = 20079; },
+       {ScanStatus::OutOfMemory}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    resetProgramState();
+    resetSearchSettings();
+    freeMemoryOverride.reset();
+    batchMode = 1;
+    bypassUnpack = 1;
+    workDirPrefix = dir.prefix();
+    inputPacket = "MESSAGES.DAT";
+    c.setUp(dir);
+    testing::internal::CaptureStdout();
+    const ScanOutcome outcome = scanPacket();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(outcome.status, c.outcome.status);
+    EXPECT_EQ(outcome.output, c.outcome.output);
+    EXPECT_EQ(outcome.failed(), c.failed);
+  }
 }
 
 TEST_F(Scan, CollectsHeaderIndexesAndDisplayLines) {
