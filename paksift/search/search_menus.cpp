@@ -1,6 +1,8 @@
 #include "paksift/search/search_menus.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,6 @@ int lastPick1 = 1, lastPick2 = 1;
 namespace {
 
 constexpr int singleTag = 10, multipleTag = 11, filterTag = 12;
-constexpr int fieldTagBase = 50;
 constexpr int andTag = 20, orTag = 21;
 constexpr std::size_t maxTypedString = 45;
 constexpr std::size_t maxSearchString = 49;
@@ -48,14 +49,14 @@ int& lastPickOf(int which) { return which == 1 ? lastPick1 : lastPick2; }
 int stringCount() { return std::clamp<int>(programSettings.searchStringCount, 1, maxListSlots); }
 
 // A conference name as a search string; a conference never counts as negated.
-int pickConference(int which) {
+std::optional<StringChoice> pickConference(int which) {
   if (inputPacket.empty()) {
     nastyGram("You must define an input packet!");
-    return -1;
+    return std::nullopt;
   }
   if (!hasConferences()) {
     nastyGram("This packet lists no conferences!");
-    return -1;
+    return std::nullopt;
   }
   const std::vector<std::string> names = conferenceNames();
   kit::PickList list;
@@ -68,13 +69,13 @@ int pickConference(int which) {
   list.barAttr = colorOf(StringInputSelectBar);
   list.onOpen = [] { kit::setTitle("[Conf]", kit::TitlePos::Center, colorOf(StringInputBorder)); };
   const int chosen = kit::pickList(list, names);
-  if (chosen < 0) return -1;
+  if (chosen < 0) return std::nullopt;
   stringOf(which) = names[static_cast<std::size_t>(chosen)].substr(0, maxSearchString);
   if (which == 1)
     searchSettings.negationMode = NegationSingle;
   else
     searchSettings.negationMode = multipleNegationMode(negated(searchSettings.searchString1), false);
-  return chosen;
+  return StringChoice{StringChoice::Source::Conference, chosen};
 }
 
 // The string list with its help line; the chosen slot or -1.
@@ -106,13 +107,13 @@ int pickListedString(int which) {
   return chosen;
 }
 
-// The entry of a new string; 0 when one was typed, -1 on Esc or an empty line.
-int typeNewString(int which) {
+// The entry of a new string; false on Esc or an empty line.
+bool typeNewString(int which) {
   lastPickOf(which) = 1;
   const int top = which == 1 ? 3 : 13;
   const kit::WindowHandle window = kit::openWindow(top, 23, top + 2, 75, kit::BorderSingle,
                                                    colorOf(MiscInputBorder), colorOf(MiscInputText));
-  if (window == 0) return -1;
+  if (window == 0) return false;
   kit::addShadow(colorOf(Shadow));
   kit::setTitle(which == 1 ? "\xB4" "Enter New Search String #1\xC3" : "\xB4" "Enter New Search String #2\xC3",
                 kit::TitlePos::Center, colorOf(MiscInputBorder));
@@ -125,7 +126,7 @@ int typeNewString(int which) {
                      !line.empty();
   kit::hideCursor();
   kit::closeWindow(window);
-  if (!typed) return -1;
+  if (!typed) return false;
 
   auto& slots = programSettings.searchStringList;
   int count = stringCount();
@@ -136,7 +137,7 @@ int typeNewString(int which) {
   slots[1] = line;
   stringOf(which) = line;
   setNegationMode(which);
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -146,43 +147,48 @@ void resetSearchMenus() {
   lastPick2 = 1;
 }
 
-int chooseSearchField(int which) {
+std::optional<SearchField> chooseSearchField(int which) {
+  // The menu order is not the order of the codes: Conference comes before Message Body.
+  struct Item { const char* text; char key; SearchField field; };
+  static constexpr Item items[] = {
+      {" Entire Message", 'E', FieldEntireMessage}, {"       To", 'T', FieldTo},
+      {"      From", 'F', FieldFrom},              {"     Subject", 'S', FieldSubject},
+      {"   Conference", 'C', FieldConference},     {"  Message Body", 'M', FieldMessageBody},
+  };
   const int top = which == 1 ? 2 : 12;
   kit::Menu menu = pulldownMenu(top, 20, top + 7, 39);
   menu.title = "Search Field";
   menu.titlePos = kit::TitlePos::Center;
-  menu.items = {
-      pulldownItem(0, " Entire Message", 'E', fieldTagBase + FieldEntireMessage),
-      pulldownItem(1, "       To", 'T', fieldTagBase + FieldTo),
-      pulldownItem(2, "      From", 'F', fieldTagBase + FieldFrom),
-      pulldownItem(3, "     Subject", 'S', fieldTagBase + FieldSubject),
-      pulldownItem(4, "   Conference", 'C', fieldTagBase + FieldConference),
-      pulldownItem(5, "  Message Body", 'M', fieldTagBase + FieldMessageBody),
-  };
-  menu.initialTag = fieldTagBase + FieldEntireMessage;
+  // An item's tag is its place in the list.
+  for (int i = 0; i < static_cast<int>(std::size(items)); ++i)
+    menu.items.push_back(pulldownItem(i, items[i].text, items[i].key, i));
+  menu.initialTag = 0;
   const int tag = kit::runMenu(menu);
-  if (tag < 0) return -1;
-  (which == 1 ? searchSettings.searchField1 : searchSettings.searchField2) =
-      static_cast<std::int16_t>(tag - fieldTagBase);
-  return tag;
+  if (tag < 0 || tag >= static_cast<int>(std::size(items))) return std::nullopt;
+  const SearchField field = items[tag].field;
+  (which == 1 ? searchSettings.searchField1 : searchSettings.searchField2) = field;
+  return field;
 }
 
-int defineSearchString(int which) {
+std::optional<StringChoice> defineSearchString(int which) {
   const int field = which == 1 ? searchSettings.searchField1 : searchSettings.searchField2;
   if (field == FieldConference) return pickConference(which);
 
   auto& slots = programSettings.searchStringList;
   slots[0] = std::string(14, ' ');
   const int slot = stringCount() == 1 ? 0 : pickListedString(which);
-  if (slot < 0) return -1;
-  if (slot == 0) return typeNewString(which);
+  if (slot < 0) return std::nullopt;
+  if (slot == 0) {
+    if (!typeNewString(which)) return std::nullopt;
+    return StringChoice{StringChoice::Source::Typed, 0};
+  }
   lastPickOf(which) = slot;
   stringOf(which) = slots[static_cast<std::size_t>(slot)].substr(0, maxSearchString);
   setNegationMode(which);
-  return slot;
+  return StringChoice{StringChoice::Source::Listed, slot};
 }
 
-int chooseLogic() {
+std::optional<SearchLogic> chooseLogic() {
   kit::Menu menu = pulldownMenu(9, 10, 12, 24);
   menu.title = "LOGIC";
   menu.titlePos = kit::TitlePos::Center;
@@ -190,16 +196,18 @@ int chooseLogic() {
   menu.items = {pulldownItem(0, "    AND", 'X', andTag), pulldownItem(1, "    OR", 'X', orTag)};
   menu.initialTag = andTag;
   const int tag = kit::runMenu(menu);
-  if (tag == andTag) searchSettings.logic = LogicAnd;
-  if (tag == orTag) searchSettings.logic = LogicOr;
-  return tag;
+  if (tag != andTag && tag != orTag) return std::nullopt;
+  const SearchLogic logic = tag == andTag ? LogicAnd : LogicOr;
+  searchSettings.logic = logic;
+  return logic;
 }
 
 void searchOptionsMenu() {
   kit::Menu menu = pulldownMenu(1, 18, 5, 36);
-  auto sequence = [](std::initializer_list<int (*)()> steps, std::int16_t filter) {
+  // Each step says whether the user went on (rather than leaving with Esc).
+  auto sequence = [](std::initializer_list<bool (*)()> steps, std::int16_t filter) {
     for (auto step : steps)
-      if (step() < 0) return;
+      if (!step()) return;
     searchSettings.filterMode = filter;
     showSettingsPanel();
   };
@@ -208,17 +216,14 @@ void searchOptionsMenu() {
       pulldownItem(1, "Multiple Search", 'M', multipleTag),
       pulldownItem(2, "Filter Nitwits", 'F', filterTag),
   };
-  menu.items[0].handler = [&] {
-    sequence({[] { return chooseSearchField(1); }, [] { return defineSearchString(1); }}, 0);
-  };
-  menu.items[1].handler = [&] {
-    sequence({[] { return chooseSearchField(1); }, [] { return defineSearchString(1); }, chooseLogic,
-              [] { return chooseSearchField(2); }, [] { return defineSearchString(2); }},
-             0);
-  };
-  menu.items[2].handler = [&] {
-    sequence({[] { return chooseSearchField(1); }, [] { return defineSearchString(1); }}, 1);
-  };
+  constexpr auto field1 = [] { return chooseSearchField(1).has_value(); };
+  constexpr auto field2 = [] { return chooseSearchField(2).has_value(); };
+  constexpr auto string1 = [] { return defineSearchString(1).has_value(); };
+  constexpr auto string2 = [] { return defineSearchString(2).has_value(); };
+  constexpr auto logic = [] { return chooseLogic().has_value(); };
+  menu.items[0].handler = [&] { sequence({field1, string1}, 0); };
+  menu.items[1].handler = [&] { sequence({field1, string1, logic, field2, string2}, 0); };
+  menu.items[2].handler = [&] { sequence({field1, string1}, 1); };
   menu.initialTag = singleTag;
   kit::runMenu(menu);
 }

@@ -1,5 +1,7 @@
 #include "paksift/search/search_menus.h"
 
+#include <optional>
+
 #include "frame/screen_fixture.h"
 
 namespace {
@@ -137,14 +139,17 @@ TEST_F(SearchMenus, StringList) {
     std::int16_t countAfter;
     std::string slot1, slot9;
     int lastPick;
+    std::optional<StringChoice> choice;
   };
+  constexpr StringChoice typed{StringChoice::Source::Typed, 0};
+  constexpr auto listed = [](int slot) { return StringChoice{StringChoice::Source::Listed, slot}; };
   const Case cases[] = {
-      {"preset slot 3", 10, {Down, Down, Enter}, "p3", 10, "p1", "p9", 3},
-      {"new string into a full list", 10, {Up, Enter, key('n'), Enter}, "n", 10, "n", "p8", 1},
-      {"new string into a short list", 4, {Up, Enter, key('n'), Enter}, "n", 5, "n", "", 1},
-      {"count above 10 taken as 10", 30, {kit::keys::End, Enter}, "p9", 30, "p1", "p9", 9},
-      {"count below 1: entry at once", -3, {key('n'), Enter}, "n", 2, "n", "", 1},
-      {"Esc in the list", 10, {Esc}, "old", 10, "p1", "p9", 1},
+      {"preset slot 3", 10, {Down, Down, Enter}, "p3", 10, "p1", "p9", 3, listed(3)},
+      {"new string into a full list", 10, {Up, Enter, key('n'), Enter}, "n", 10, "n", "p8", 1, typed},
+      {"new string into a short list", 4, {Up, Enter, key('n'), Enter}, "n", 5, "n", "", 1, typed},
+      {"count above 10 taken as 10", 30, {kit::keys::End, Enter}, "p9", 30, "p1", "p9", 9, listed(9)},
+      {"count below 1: entry at once", -3, {key('n'), Enter}, "n", 2, "n", "", 1, typed},
+      {"Esc in the list", 10, {Esc}, "old", 10, "p1", "p9", 1, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +159,7 @@ TEST_F(SearchMenus, StringList) {
     lastPick1 = 1;
     searchSettings.searchString1 = "old";
     for (auto k : c.keys) terminal.pushKey(k);
-    defineSearchString(1);
+    EXPECT_EQ(defineSearchString(1), c.choice);
     EXPECT_EQ(searchSettings.searchString1, c.chosen);
     EXPECT_EQ(programSettings.searchStringCount, c.countAfter);
     EXPECT_EQ(programSettings.searchStringList[1], c.slot1);
@@ -168,10 +173,10 @@ TEST_F(SearchMenus, StringList) {
 TEST_F(SearchMenus, EmptyEntryStillMovesTheListToSlotOne) {
   presets({"p1", "p2", "p3"});
   terminal.pushKeys({Down, Down, Enter});
-  EXPECT_EQ(defineSearchString(2), 3);
+  EXPECT_EQ(defineSearchString(2), (StringChoice{StringChoice::Source::Listed, 3}));
   EXPECT_EQ(lastPick2, 3);
   terminal.pushKeys({Up, Up, Up, Enter, Esc});
-  EXPECT_EQ(defineSearchString(2), -1);
+  EXPECT_EQ(defineSearchString(2), std::nullopt);
   EXPECT_EQ(lastPick2, 1);
   EXPECT_EQ(searchSettings.searchString2, "p3");
   EXPECT_EQ(programSettings.searchStringCount, 4);
@@ -204,12 +209,12 @@ TEST_F(SearchMenus, ConferenceNamesAsStrings) {
     searchSettings.searchField1 = searchSettings.searchField2 = FieldConference;
     for (int i = 0; i < c.downs; ++i) terminal.pushKey(Down);
     terminal.pushKey(Enter);
-    EXPECT_EQ(defineSearchString(c.which), c.downs);
+    EXPECT_EQ(defineSearchString(c.which), (StringChoice{StringChoice::Source::Conference, c.downs}));
     EXPECT_EQ(c.which == 1 ? searchSettings.searchString1 : searchSettings.searchString2, c.chosen);
     EXPECT_EQ(searchSettings.negationMode, c.negation);
   }
   terminal.pushKeys({F1, Esc});
-  EXPECT_EQ(defineSearchString(1), -1);
+  EXPECT_EQ(defineSearchString(1), std::nullopt);
   const kit::ScreenImage& shot = shots.at(0);
   EXPECT_EQ(cellIn(shot, 2, 24).ch, 0xDA);
   EXPECT_EQ(cellIn(shot, 2, 24).attr, colorOf(StringInputBorder));
@@ -278,10 +283,10 @@ TEST_F(SearchMenus, Windows) {
 TEST_F(SearchMenus, LogicAndFieldChoices) {
   struct Case {
     std::vector<std::uint16_t> keys;
-    int result;
+    std::optional<SearchLogic> result;
     std::int16_t logic;
   };
-  const Case cases[] = {{{Enter}, 20, 1}, {{Down, Enter}, 21, 0}, {{key('x'), Esc}, -1, 7}};
+  const Case cases[] = {{{Enter}, LogicAnd, 1}, {{Down, Enter}, LogicOr, 0}, {{key('x'), Esc}, std::nullopt, 7}};
   for (const Case& c : cases) {
     searchSettings.logic = 7;
     for (auto k : c.keys) terminal.pushKey(k);
@@ -290,10 +295,10 @@ TEST_F(SearchMenus, LogicAndFieldChoices) {
   }
   // Conference is the fifth item but has code 5; Message Body the sixth with code 4.
   terminal.pushKeys({Down, Down, Down, Down, Enter});
-  EXPECT_EQ(chooseSearchField(2), 55);
+  EXPECT_EQ(chooseSearchField(2), FieldConference);
   EXPECT_EQ(searchSettings.searchField2, FieldConference);
   terminal.pushKey(key('M'));
-  EXPECT_EQ(chooseSearchField(1), 54);
+  EXPECT_EQ(chooseSearchField(1), FieldMessageBody);
   EXPECT_EQ(searchSettings.searchField1, FieldMessageBody);
 }
 
