@@ -1,6 +1,7 @@
 #include "paksift/search/browse.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ void drawMessageHeading(const MessageHeader& header, int conference) {
 }
 
 // Write a changed active flag back into the reply's header; reports a failed write.
-void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHeader header) {
+void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHeader header, bool replyAlive) {
   const bool wasAlive = header[hdr::active] == replyActive;
-  if (replyAlive == (wasAlive ? 1 : 0)) return;
+  if (replyAlive == wasAlive) return;
   header[hdr::active] = replyAlive ? replyActive : replyKilled;
   noteComingChange();
   if (writeHeaderAt(stream, headerIndex, header)) {
@@ -52,13 +53,14 @@ void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHea
   }
 }
 
-// Show one message: heading, reader, then the write-back of Kill Reply.
-void showMessage(PacketStream& stream, std::uint32_t headerIndex) {
+// Show one message: heading, reader, then the write-back of Kill Reply. Returns where
+// the user goes next (back to the list when the message cannot be shown).
+ReaderExit showMessage(PacketStream& stream, std::uint32_t headerIndex) {
   MessageHeader header{};
   std::string text;
   if (!readMessageAt(stream, headerIndex, header, text)) {
     nastyGram("Unable to read that message!");
-    return;
+    return ReaderExit::BackToList;
   }
   MessageHeader working = header;
   applyConferenceRule(working);
@@ -67,7 +69,7 @@ void showMessage(PacketStream& stream, std::uint32_t headerIndex) {
   const kit::ScopedWindow heading(0, 0, 2, 79, kit::BorderNone, colorOf(ViewingTitle),
                                   colorOf(ViewingTitle));
   if (heading) drawMessageHeading(header, conferenceNumber(working));
-  replyAlive = header[hdr::active] == replyActive ? 1 : 0;
+  const bool replyAlive = header[hdr::active] == replyActive;
   ReaderWindow window;
   window.top = 3;
   window.left = 0;
@@ -76,8 +78,10 @@ void showMessage(PacketStream& stream, std::uint32_t headerIndex) {
   window.borderStyle = kit::BorderDoubleHorz;
   window.borderAttr = colorOf(ViewingBorder);
   window.textAttr = colorOf(ViewingText);
-  runReader(window, lines);
-  writeActiveFlag(stream, headerIndex, header);
+  const std::optional<ReaderOutcome> outcome = runReader(window, lines, replyAlive);
+  if (!outcome) return ReaderExit::BackToList;
+  writeActiveFlag(stream, headerIndex, header, outcome->replyAlive);
+  return outcome->exit;
 }
 
 int nearestMarked(const MatchList& matches, int from, int step) {
@@ -106,24 +110,23 @@ void browseMatches(MatchList& matches, PacketStream& stream) {
     int v = runMatchList(list, matches.lines);
     if (v < 0) return;
     for (;;) {
-      readerResult = ReaderBackToList;
       matches.listPosition = v == last ? v : v + 1;
-      showMessage(stream, matches.blocks[static_cast<std::size_t>(v)]);
-      if (readerResult == ReaderPrevMarked) {
+      ReaderExit next = showMessage(stream, matches.blocks[static_cast<std::size_t>(v)]);
+      if (next == ReaderExit::PrevMarked) {
         const int previous = nearestMarked(matches, v, -1);
         if (previous < 0)
-          readerResult = ReaderBackToList;
+          next = ReaderExit::BackToList;
         else
           v = previous;
         matches.listPosition = v;
-      } else if (readerResult == ReaderNextMarked) {
+      } else if (next == ReaderExit::NextMarked) {
         const int following = nearestMarked(matches, v, 1);
         if (following < 0)
-          readerResult = ReaderBackToList;
+          next = ReaderExit::BackToList;
         else
           v = following;
       }
-      if (readerResult == ReaderBackToList) break;
+      if (next == ReaderExit::BackToList) break;
     }
   }
 }

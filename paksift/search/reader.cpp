@@ -13,9 +13,6 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 
-std::uint16_t readerResult = ReaderBackToList;
-std::uint16_t replyAlive = 0;
-
 namespace {
 
 constexpr std::string_view terminatedNotice = "[This reply TERMINATED!]";
@@ -91,16 +88,16 @@ void showTerminatedNotice() {
   kit::putBorderText(terminatedNotice, 0, noticeColumn, colorOf(MsgHelpBorder));
 }
 
-void killReply() {
+void killReply(bool& replyAlive) {
   if (bypassUnpack) {
     nastyGram("Can't Kill replies while shelled out from your reader!");
   } else if (searchSettings.packetKind == PacketQwk) {
     nastyGram("Can't Kill messages, only Replies!");
   } else if (replyAlive) {
-    replyAlive = 0;
+    replyAlive = false;
     showTerminatedNotice();
   } else {
-    replyAlive = 1;
+    replyAlive = true;
     kit::putBorderText(std::string(terminatedNotice.size(), '\xCD'), 0, noticeColumn,
                        kit::windowBorderAttr());
   }
@@ -114,8 +111,9 @@ kit::KeyCode readerKey(const kit::Event& event) {
   return event.kind == kit::Event::Kind::Key ? event.key : 0;
 }
 
-// One key of the reader's table; false when it leaves the reader.
-bool readerAct(kit::KeyCode key, ReaderPage& page, int borderStyle) {
+// One key of the reader's table; false when it leaves the reader (with how in
+// outcome.exit).
+bool readerAct(kit::KeyCode key, ReaderPage& page, int borderStyle, ReaderOutcome& outcome) {
   namespace k = kit::keys;
   switch (key) {
     case k::Esc:
@@ -123,17 +121,17 @@ bool readerAct(kit::KeyCode key, ReaderPage& page, int borderStyle) {
       return false;
     case 0x0D3D:  // =
     case k::KeypadPlus:
-      readerResult = ReaderNextMarked;
+      outcome.exit = ReaderExit::NextMarked;
       return false;
     case 0x0C2D:  // -
     case k::KeypadMinus:
     case 0x2267:  // g
-      readerResult = ReaderPrevMarked;
+      outcome.exit = ReaderExit::PrevMarked;
       return false;
     case k::Enter:
     case k::Space:
       if (!page.lineFollows()) {
-        readerResult = ReaderNextMarked;
+        outcome.exit = ReaderExit::NextMarked;
         return false;
       }
       page.pageDown();
@@ -160,7 +158,7 @@ bool readerAct(kit::KeyCode key, ReaderPage& page, int borderStyle) {
       readerHelp(borderStyle);
       return true;
     case 0x256B:  // k
-      killReply();
+      killReply(outcome.replyAlive);
       return true;
     default:
       return true;
@@ -186,7 +184,8 @@ void readerHelp(int borderStyle) {
   kit::waitKeyOrButton();
 }
 
-int runReader(const ReaderWindow& window, std::span<const std::string_view> lines) {
+std::optional<ReaderOutcome> runReader(const ReaderWindow& window, std::span<const std::string_view> lines,
+                                       bool replyAlive) {
   const bool border = window.borderStyle != kit::BorderNone;
   const int width = window.right - window.left + 1;
   const int h0 = border ? window.bottom - window.top - 2 : window.bottom - window.top;
@@ -199,12 +198,12 @@ int runReader(const ReaderWindow& window, std::span<const std::string_view> line
 
   kit::ScopedWindow text(window.top, window.left, withLegend ? window.bottom - 1 : window.bottom,
                     window.right, window.borderStyle, window.borderAttr, window.textAttr);
-  if (!text) return -1;
+  if (!text) return std::nullopt;
   std::optional<kit::ScopedWindow> legendRow;
   if (withLegend) {
     legendRow.emplace(window.bottom, window.left, window.bottom, window.right, kit::BorderNone,
                       window.borderAttr, window.textAttr);
-    if (!*legendRow) return -1;
+    if (!*legendRow) return std::nullopt;
     kit::writeAt(0, (width - static_cast<int>(legend.size())) / 2, window.borderAttr, legend);
     kit::activateWindow(text.handle());
   }
@@ -213,12 +212,9 @@ int runReader(const ReaderWindow& window, std::span<const std::string_view> line
   if (searchSettings.packetKind == PacketRep && !replyAlive) showTerminatedNotice();
   page.drawFrom(0);
 
-  while (readerAct(readerKey(kit::nextEvent()), page, window.borderStyle)) {
+  ReaderOutcome outcome;
+  outcome.replyAlive = replyAlive;
+  while (readerAct(readerKey(kit::nextEvent()), page, window.borderStyle, outcome)) {
   }
-  return 1;
-}
-
-void resetReader() {
-  readerResult = ReaderBackToList;
-  replyAlive = 0;
+  return outcome;
 }

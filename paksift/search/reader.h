@@ -2,16 +2,18 @@
 // from the keyboard, with a help window and Kill Reply for replies.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 // What the reader asks of the browse loop when it closes.
-enum ReaderResult : std::uint16_t { ReaderBackToList = 0, ReaderNextMarked = 1, ReaderPrevMarked = 2 };
+enum class ReaderExit { BackToList, NextMarked, PrevMarked };
 
-// Set to ReaderBackToList before each message; the reader sets it when it leaves.
-extern std::uint16_t readerResult;
-// 1 while the message shown is a live reply (active flag 0xE1); Kill Reply toggles it.
-extern std::uint16_t replyAlive;
+// How the user left the reader, and whether the reply shown is live after Kill Reply.
+struct ReaderOutcome {
+  ReaderExit exit = ReaderExit::BackToList;
+  bool replyAlive = false;
+};
 
 struct ReaderWindow {
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -20,11 +22,10 @@ struct ReaderWindow {
 };
 
 // Show the lines until a key leaves the reader; the windows are closed on return.
-// Result 1, or -1 when a window cannot be opened.
-int runReader(const ReaderWindow& window, std::span<const std::string_view> lines);
+// `replyAlive`: the message shown is a live reply (active flag 0xE1), which Kill Reply
+// toggles. Nothing when a window cannot be opened.
+std::optional<ReaderOutcome> runReader(const ReaderWindow& window, std::span<const std::string_view> lines,
+                                       bool replyAlive);
 
 // The reader's help window; waits for one key or button and closes.
 void readerHelp(int borderStyle);
-
-// Start values (tests).
-void resetReader();

@@ -43,7 +43,6 @@ struct BrowseTest : SearchTest {
     kit::videoInit(terminal);
     setDefaultSettings();
     resetStatusWindows();
-    resetReader();
   }
   void TearDown() override {
     kit::videoShutdown();

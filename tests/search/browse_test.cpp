@@ -59,7 +59,6 @@ struct Browse : BrowseTest {
     matches = MatchList();
     stream = PacketStream();
     packetChanged = 0;
-    resetReader();
     terminal.forget();
   }
   void unmark(const std::vector<int>& entries) {

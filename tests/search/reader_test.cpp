@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,9 +105,9 @@ TEST_F(Reader, PagesAndScrollsAsTheKeysSay) {
     terminal.forget();
     for (kit::KeyCode k : c.keys) terminal.pushKey(k);
     terminal.pushKey(keys::Esc);
-    readerResult = ReaderBackToList;
-    EXPECT_EQ(runReader(browseReader(), t.lines), 1);
-    EXPECT_EQ(readerResult, ReaderBackToList);
+    const std::optional<ReaderOutcome> outcome = runReader(browseReader(), t.lines, false);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit, ReaderExit::BackToList);
     EXPECT_EQ(kit::windowCount(), 0);
     const kit::ScreenImage& shot = terminal.shotWith(1);
     EXPECT_EQ(page(shot, c.rows), lines(c.first, c.last, c.rows));
@@ -125,31 +126,30 @@ TEST_F(Reader, KeysThatLeaveAndKeysThatDoNothing) {
   struct Case {
     const char* name;
     std::vector<kit::KeyCode> keys;
-    std::uint16_t result;
+    ReaderExit result;
   };
   const Case cases[] = {
-      {"Esc", {keys::Esc}, ReaderBackToList},
-      {"q", {keyQ}, ReaderBackToList},
-      {"=", {keyEquals}, ReaderNextMarked},
-      {"keypad +", {keys::KeypadPlus}, ReaderNextMarked},
-      {"-", {keyMinus}, ReaderPrevMarked},
-      {"keypad -", {keys::KeypadMinus}, ReaderPrevMarked},
-      {"g", {keyG}, ReaderPrevMarked},
-      {"Enter on the last page", {keys::Enter}, ReaderNextMarked},
-      {"Space on the last page", {keys::Space}, ReaderNextMarked},
+      {"Esc", {keys::Esc}, ReaderExit::BackToList},
+      {"q", {keyQ}, ReaderExit::BackToList},
+      {"=", {keyEquals}, ReaderExit::NextMarked},
+      {"keypad +", {keys::KeypadPlus}, ReaderExit::NextMarked},
+      {"-", {keyMinus}, ReaderExit::PrevMarked},
+      {"keypad -", {keys::KeypadMinus}, ReaderExit::PrevMarked},
+      {"g", {keyG}, ReaderExit::PrevMarked},
+      {"Enter on the last page", {keys::Enter}, ReaderExit::NextMarked},
+      {"Space on the last page", {keys::Space}, ReaderExit::NextMarked},
       {"Q, G, K, _ and a letter do nothing", {0x1051, 0x2247, 0x254B, 0x0C5F, 0x1E61, keys::Esc},
-       ReaderBackToList},
+       ReaderExit::BackToList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Text t(5);
     for (kit::KeyCode k : c.keys) terminal.pushKey(k);
-    readerResult = ReaderBackToList;
     searchSettings.packetKind = PacketRep;
-    replyAlive = 1;
-    EXPECT_EQ(runReader(browseReader(), t.lines), 1);
-    EXPECT_EQ(readerResult, c.result);
-    EXPECT_EQ(replyAlive, 1);
+    const std::optional<ReaderOutcome> outcome = runReader(browseReader(), t.lines, true);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit, c.result);
+    EXPECT_TRUE(outcome->replyAlive);
     EXPECT_EQ(terminal.pending(), 0u);
   }
 }
@@ -163,8 +163,9 @@ TEST_F(Reader, MouseButtonsActAsEnterAndEsc) {
   pushMouse(10, 10, left, true);  // Enter: the next page
   pushMouse(10, 10, none, false);
   pushMouse(10, 10, right, true);  // Esc
-  EXPECT_EQ(runReader(browseReader(), t.lines), 1);
-  EXPECT_EQ(readerResult, ReaderBackToList);
+  const std::optional<ReaderOutcome> outcome = runReader(browseReader(), t.lines, false);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exit, ReaderExit::BackToList);
   EXPECT_EQ(page(terminal.shotWith(1), 18), lines(18, 35, 18));
   EXPECT_EQ(terminal.pending(), 0u);
 }
@@ -174,7 +175,7 @@ TEST_F(Reader, BordersShowHelpTitleBoardNameAndCutLongLines) {
   Text t(3);
   t.storage[1] = std::string(78, 'x') + "yz";
   t.lines.assign(t.storage.begin(), t.storage.end());
-  runUntilInputEnds([&] { runReader(browseReader(), t.lines); });
+  runUntilInputEnds([&] { runReader(browseReader(), t.lines, false); });
   const kit::ScreenImage& shot = final();
   EXPECT_EQ(text(shot, 3, 68, 12), "[F1 = Help]\xB8");
   EXPECT_EQ(cell(shot, 3, 68).attr, colorOf(ViewingBorder));
@@ -188,14 +189,15 @@ TEST_F(Reader, BordersShowHelpTitleBoardNameAndCutLongLines) {
   // A board name longer than the border is left out.
   conferenceTable.boardName = std::string(79, 'B');
   terminal.forget();
-  runUntilInputEnds([&] { runReader(browseReader(), t.lines); });
+  runUntilInputEnds([&] { runReader(browseReader(), t.lines, false); });
   EXPECT_EQ(text(final(), 23, 0, 4), "\xD4\xCD\xCD\xCD");
 }
 
 TEST_F(Reader, HelpWindowWaitsForOneKeyThatDoesNothingElse) {
   Text t(40);
   push({keys::F1, keys::PgDn, keyQ});
-  EXPECT_EQ(runReader(browseReader(), t.lines), 1);
+  const std::optional<ReaderOutcome> outcome = runReader(browseReader(), t.lines, false);
+  ASSERT_TRUE(outcome.has_value());
   const kit::ScreenImage& help = terminal.shotWith(2);  // the help window waits for PgDn
   EXPECT_EQ(text(help, 7, 44, 32),
             "\xD5" + std::string(9, '\xCD') + "Reader Help" + std::string(10, '\xCD') + "\xB8");
@@ -216,7 +218,7 @@ TEST_F(Reader, HelpWindowWaitsForOneKeyThatDoesNothingElse) {
   // The help closed; PgDn went to it, not to the page.
   const kit::ScreenImage& after = terminal.shotWith(1);
   EXPECT_EQ(page(after, 18), lines(0, 17, 18));
-  EXPECT_EQ(readerResult, ReaderBackToList);
+  EXPECT_EQ(outcome->exit, ReaderExit::BackToList);
 }
 
 TEST_F(Reader, KillReply) {
@@ -244,12 +246,16 @@ TEST_F(Reader, KillReply) {
     SCOPED_TRACE(c.name);
     searchSettings.packetKind = c.packetKind;
     bypassUnpack = c.bypass;
-    replyAlive = c.aliveBefore;
     terminal.forget();
     for (int i = 0; i < c.kills; ++i) terminal.pushKey(keyK);
-    runUntilInputEnds([&] { runReader(browseReader(), Text(3).lines); });
-    EXPECT_EQ(replyAlive, c.aliveAfter);
-    const kit::ScreenImage& shot = final();
+    if (!c.nasty.empty()) terminal.pushKey(keys::Enter);  // closes the NastyGram
+    terminal.pushKey(keys::Esc);
+    const std::optional<ReaderOutcome> outcome = runReader(browseReader(), Text(3).lines, c.aliveBefore != 0);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->replyAlive, c.aliveAfter != 0);
+    EXPECT_EQ(terminal.pending(), 0u);
+    // The screen after the last k: under the NastyGram, or before the Esc.
+    const kit::ScreenImage& shot = terminal.shotWith(c.nasty.empty() ? 1 : 2);
     if (!c.nasty.empty()) {
       bool found = false;
       for (int row = 0; row < 25; ++row) found = found || rowText(shot, row).find(c.nasty) != std::string::npos;
