@@ -37,6 +37,19 @@ struct Scratch {
 
 }  // namespace
 
+std::string oneMessageFile() {
+  std::string header(128, ' ');
+  header.replace(1, 7, "1      ");
+  header.replace(46, 4, "JOHN");
+  header.replace(116, 6, "2     ");
+  header[122] = static_cast<char>(0xE1);
+  header[123] = 0;
+  header[124] = 0;
+  std::string text(128, ' ');
+  text.replace(0, 6, "hello\xE3");
+  return std::string(128, ' ') + header + text;
+}
+
 const std::string& scratchDir() {
   static Scratch scratch;
   return scratch.path;

@@ -20,6 +20,9 @@ void prepareRun();
 inline constexpr std::string_view smallControlDat =
     "Fuzz BBS\r\nTown\r\n555-1212\r\nSysop\r\n1,FUZZ\r\n01-01-1995,10:00:00\r\nUSER\r\n\r\n0\r\n0\r\n"
     "1\r\n0\r\nMain Board\r\n1\r\nChat\r\n";
+// A message file of one message (a header and one text block, conference 0, from JOHN,
+// text "hello").
+std::string oneMessageFile();
 // Runs one scan with each output method that stays inside the scratch directory:
 // screen (nothing shown in a batch run), text file, new conference, nitwit filter.
 // MESSAGES.DAT and CONTROL.DAT are written afresh before each.

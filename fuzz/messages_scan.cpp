@@ -2,9 +2,6 @@
 // two, and through the read window. The first bytes choose the search: byte 0 the string
 // from a short list, byte 1 the field, byte 2 the case rule and the negation; the rest is
 // the message file. Every way must find the same.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/memory_file.h"
 #include "paksift/engine/scan_message_file.h"
 
 namespace {
@@ -39,15 +37,6 @@ class Collect : public MatchSink {
  private:
   std::vector<std::uint32_t>& blocks_;
 };
-
-// The file as a path no directory holds: a memory file of this process.
-std::string memoryFile(std::string_view bytes) {
-  static const int fd = ::memfd_create("messages", MFD_CLOEXEC);
-  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-      ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-    std::abort();
-  return "/proc/self/fd/" + std::to_string(fd);
-}
 
 Found scan(const std::string& path, const Matcher& matcher, bool windowed, bool oneThread) {
   ScanOptions options;
@@ -77,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (negation == 2) query.second = Term{query.first.text, Field::EntireMessage, false};
   const Matcher matcher(query, [](int number) { return number == 0 ? "Main Board" : number == 1 ? "Chat" : "--?--"; });
 
-  const std::string path = memoryFile({reinterpret_cast<const char*>(data) + 3, size - 3});
+  static const fuzz::MemoryFile file("messages");
+  const std::string path = file.write({reinterpret_cast<const char*>(data) + 3, size - 3});
   const Found window = scan(path, matcher, true, true);
   if (!(scan(path, matcher, false, true) == window) || !(scan(path, matcher, false, false) == window)) {
     std::fprintf(stderr, "the mapped file and the read window found different matches\n");
