@@ -1,19 +1,46 @@
-// CONTROL.DAT: loaded into the conference table, then a new conference added to it
-// (index and rewrite) by a scan over a small message file.
+// CONTROL.DAT from memory: read into the conference table, looked up, a conference added
+// and the file rewritten with it, and the rewritten text read back. Nothing is shown and
+// nothing is written to a disk.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_packet.h"
-#include "paksift/state/search_settings.h"
+#include "paksift/packets/conference_table.h"
+#include "paksift/packets/new_conference.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A stream over the bytes (an empty one reads as a file at its end).
+File memoryStream(std::string_view bytes) {
+  static char none = 0;
+  File file(bytes.empty() ? fmemopen(&none, 1, "rb") : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+  if (!file) std::abort();
+  if (bytes.empty()) std::fgetc(file.get());
+  return file;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string messages = fuzz::oneMessageFile();
-  fuzz::prepareRun();
-  searchSettings.searchString1 = "hello";
-  searchSettings.newConferenceName = "Fuzzed";
   const std::string_view control(reinterpret_cast<const char*>(data), size);
-  fuzz::scanWithEveryOutput(messages, control);
+  resetConferenceTable();
+  (void)readConferences(memoryStream(control).get());
+  for (int i = 0; i <= conferenceTable.highestIndex; ++i) (void)conferenceName(conferenceTable.numbers[i]);
+  (void)conferenceNames();
+  (void)hasConferences();
+  const int number = addConference("Fuzzed");
+  if (number < 0) return 0;
+  const std::string rewritten =
+      controlDatWithConference(memoryStream(control).get(), conferenceTable.highestIndex, number, "Fuzzed");
+  (void)readConferences(memoryStream(rewritten).get());
   return 0;
 }

@@ -48,8 +48,8 @@ void fillUnknown() {
 }
 
 // Read CONTROL.DAT from an open file. False when it ends before line 11 or before the
-// first pair. `tooMany` is set when it lists more conferences than the table holds
-// (reported; the first ones are kept).
+// first pair. `tooMany` is set when it lists more conferences than the table holds (the
+// first ones are kept).
 bool readControlDat(std::FILE* file, bool& tooMany) {
   ConferenceTable& t = conferenceTable;
   std::string line;
@@ -73,7 +73,6 @@ bool readControlDat(std::FILE* file, bool& tooMany) {
     return true;
   }
   if (highest > maxConferences - 1) {
-    nastyGram("Exceeded max conferences!");
     tooMany = true;
     highest = maxConferences - 1;
   }
@@ -134,15 +133,22 @@ void resetConferenceTable() {
   allocateConferenceTable();
 }
 
+bool readConferences(std::FILE* file) {
+  ensureAllocated();
+  bool tooMany = false;
+  if (!readControlDat(file, tooMany)) fillUnknown();
+  return !tooMany;
+}
+
 bool loadConferences(std::string_view dirPrefix) {
   ensureAllocated();
   const std::optional<std::string> path = platform::existingNoCase(dirPrefix, "control.dat");
   std::FILE* file = path ? std::fopen(path->c_str(), "rb") : nullptr;
   bool reported = false;
   if (file) {
-    const bool listed = readControlDat(file, reported);
+    reported = !readConferences(file);
     std::fclose(file);
-    if (!listed) fillUnknown();
+    if (reported) nastyGram("Exceeded max conferences!");
   } else {
     if (searchSettings.packetKind != PacketRep) {
       nastyGram("Could not find CONTROL.DAT file!");

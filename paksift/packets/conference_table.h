@@ -26,6 +26,10 @@ void resetConferenceTable();
 // One line of CONTROL.DAT as stored, its line end included; false at the end of the file.
 bool readControlLine(std::FILE* file, std::string& line);
 
+// Read CONTROL.DAT from an open file into the table; shows nothing. A file too short to
+// list a conference leaves every one unknown. False when it lists more conferences than
+// the table holds (the first ones are kept).
+bool readConferences(std::FILE* file);
 // Load CONTROL.DAT from a directory prefix ending in '/' (or "./"); in REP mode
 // (searchSettings.packetKind 2) find the reply file there. False when a failure was
 // reported (no CONTROL.DAT for a message packet, more conferences than the table holds).

@@ -44,6 +44,18 @@ void dropLastConference() {
 
 }  // namespace
 
+std::string controlDatWithConference(std::FILE* in, long highest, int newNumber, std::string_view name) {
+  std::string next, line;
+  copyLines(in, next, 10, line);
+  readControlLine(in, line);  // the old count, replaced
+  next += std::to_string(highest) + "\r\n";
+  copyLines(in, next, 2 * highest, line);
+  next += std::to_string(newNumber) + "\r\n";
+  next.append(name).append("\r\n");
+  copyRest(in, next, line);
+  return next;
+}
+
 bool rewriteControlDat(int newNumber) {
   const std::string dir = packetDirectory();
   const std::optional<std::string> original = platform::existingNoCase(dir, "control.dat");
@@ -59,15 +71,8 @@ bool rewriteControlDat(int newNumber) {
     nastyGram("Unable to Open New CONTROL.DAT");
     return false;
   }
-  const long highest = conferenceTable.highestIndex;
-  std::string next, line;
-  copyLines(in.get(), next, 10, line);
-  readControlLine(in.get(), line);  // the old count, replaced
-  next += std::to_string(highest) + "\r\n";
-  copyLines(in.get(), next, 2 * highest, line);
-  next += std::to_string(newNumber) + "\r\n";
-  next += searchSettings.newConferenceName + "\r\n";
-  copyRest(in.get(), next, line);
+  const std::string next =
+      controlDatWithConference(in.get(), conferenceTable.highestIndex, newNumber, searchSettings.newConferenceName);
   const bool readFailed = std::ferror(in.get()) != 0;
   in.reset();
   if (readFailed || !out.write(next) || !out.commit().empty()) {

@@ -2,7 +2,10 @@
 // packet itself, a CONTROL.DAT entry plus an NDX index pointing at the messages.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "paksift/state/output_outcome.h"
 
@@ -10,6 +13,10 @@
 // CONTROL.DAT and write its index of every match; reports with pop-ups. Unless batchMode,
 // the output method returns to Screen and the settings panel is redrawn.
 OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks);
+// The text of CONTROL.DAT read from `in` with its count line set to `highest` and the
+// pair (newNumber, name) inserted after the first `highest` pairs; the rest is copied
+// unchanged. Shows nothing; a read error is left in the file's error flag.
+std::string controlDatWithConference(std::FILE* in, long highest, int newNumber, std::string_view name);
 // Add the table's last entry (number newNumber, newConferenceName) to CONTROL.DAT in the
 // packet directory. The file is replaced only when the new one is complete; false (after
 // a NastyGram) when it could not be.
