@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(messages_scan control_dat qwkset_file settings_file pkunzip_archive zip_repack)
+[ ${#targets[@]} -gt 0 ] || targets=(messages_scan messages_outputs control_dat qwkset_file settings_file pkunzip_archive zip_repack)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPAKSIFT_FUZZ=ON -DPAKSIFT_TESTS=OFF >/dev/null
@@ -18,7 +18,7 @@ cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
 # Seeds: the fixture packets, their unpacked files, and small set and settings files.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{messages_scan,control_dat,qwkset_file,settings_file,pkunzip_archive,zip_repack}
+mkdir -p "$seeds"/{messages_scan,messages_outputs,control_dat,qwkset_file,settings_file,pkunzip_archive,zip_repack}
 for packet in tests/fixtures/vision3-bbs/*.QWK tests/fixtures/vision3-bbs/*.REP; do
   name=$(basename "$packet")
   cp "$packet" "$seeds/pkunzip_archive/$name"
@@ -34,6 +34,7 @@ try:
             if upper == "MESSAGES.DAT" or upper.endswith(".MSG"):
                 # Three selector bytes in front of the message file.
                 open(f"{seeds}/messages_scan/{name}", "wb").write(b"\x00\x00\x00" + data)
+                open(f"{seeds}/messages_outputs/{name}", "wb").write(b"\x00\x00\x00" + data)
             elif upper == "CONTROL.DAT":
                 open(f"{seeds}/control_dat/{name}", "wb").write(data)
 except zipfile.BadZipFile:
