@@ -17,6 +17,10 @@
 #include "paksift/search/match_list_screen.h"
 #include "paksift/state/match_list.h"
 
+using namespace common;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 constexpr int screenRows = 50;

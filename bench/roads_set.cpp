@@ -11,6 +11,10 @@
 #include "paksift/qwksets/qwkset_file.h"
 #include "paksift/state/search_settings.h"
 
+using namespace common;
+using namespace paksift::qwksets;
+using namespace paksift::state;
+
 int main(int argc, char** argv) {
   if (argc != 5) {
     std::fprintf(stderr, "usage: bench_roads_set FILE screen|textfile|filter|conference WORD OUTDIR\n");

@@ -19,6 +19,12 @@
 #include "support/packet_builder.h"
 #include "support/search_definition.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+using namespace paksift::qwksets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 // The word the generator puts into about one message in a hundred.

@@ -4,6 +4,8 @@
 #include "common/settings.h"
 #include "kit/keys.h"
 
+namespace common {
+
 namespace {
 
 // The window a yes of confirmPrompt left open.
@@ -58,3 +60,5 @@ bool confirmPrompt(int top, int left, int bottom, int right, std::string_view qu
 }
 
 void closeConfirmPrompt() { closeIfOpen(promptWindow); }
+
+}  // namespace common

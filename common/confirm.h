@@ -4,6 +4,8 @@
 
 #include "kit/window.h"
 
+namespace common {
+
 // Asks in a window (rectangle incl. border): Y or N in either case; Enter counts as N,
 // Esc cancels, other keys are ignored. The accepted letter is echoed in upper case.
 // On yes the window stays open, under the status window and messages that follow, until
@@ -31,3 +33,5 @@ class ConfirmPrompt {
 bool confirmPrompt(int top, int left, int bottom, int right, std::string_view question);
 // Closes the window a yes of confirmPrompt left open (nothing when none is open).
 void closeConfirmPrompt();
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include "kit/video.h"
 
+namespace common {
+
 EntryWindow::EntryWindow(int top, int left, int bottom, int right, ColorSlot border, ColorSlot inside,
                          std::string_view title, int borderStyle)
     : handle_(kit::openWindow(top, left, bottom, right, borderStyle, colorOf(border), colorOf(inside))) {
@@ -29,3 +31,5 @@ bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::str
   text = field.text;
   return true;
 }
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include "kit/form.h"
 #include "kit/window.h"
 
+namespace common {
+
 // Opens the window (a frame of double horizontal and single vertical lines unless another
 // border style is given); the window is closed and the cursor hidden with the scope.
 class EntryWindow {
@@ -29,3 +31,5 @@ class EntryWindow {
 enum class FieldKind { Text, Path };
 bool editField(int col, int length, kit::CharClass cls, ColorSlot attr, std::string& text,
                FieldKind kind = FieldKind::Text);
+
+}  // namespace common

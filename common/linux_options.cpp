@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace common {
+
 std::string versionLine(std::string_view programName) {
   return std::string(programName) + " " + std::string(programVersion) + "\n";
 }
@@ -16,3 +18,5 @@ int writeStandardOutput(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
+
+}  // namespace common

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 inline constexpr std::string_view programVersion = "3.0";
 
 // The one line --version writes, e.g. "paksift 3.0\n".
@@ -14,3 +16,5 @@ bool noColorRequested();
 
 // Writes text to standard output; 0 when it all got there, else 1.
 int writeStandardOutput(std::string_view text);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include "common/settings.h"
 #include "kit/window.h"
 
+namespace common {
+
 kit::Menu pulldownMenu(int top, int left, int bottom, int right) {
   kit::Menu menu;
   menu.top = top;
@@ -32,3 +34,5 @@ kit::MenuItem pulldownItem(int row, std::string text, char quickKey, int tag,
   item.handler = std::move(handler);
   return item;
 }
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace common {
+
 int pathFieldLength(int usualLength, std::string_view start) {
   return std::max(static_cast<int>(pathFieldRoom), static_cast<int>(start.size()) + usualLength);
 }
@@ -15,3 +17,5 @@ std::string withoutTrailingSlash(std::string path) {
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
+
+}  // namespace common

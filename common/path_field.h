@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 // Longest path a record of fixed size (PAKSIFT.CFG, a QwkSet) keeps; a longer one is
 // refused when it would be stored there.
 inline constexpr std::size_t maxPathLength = 79;
@@ -18,3 +20,5 @@ int pathFieldLength(int usualLength, std::string_view start);
 std::string fieldPath(std::string_view padded);
 // A directory path without one trailing '/', except the root "/" itself.
 std::string withoutTrailingSlash(std::string path);
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+namespace common {
+
 std::uint16_t batchMode = 0;
 
 int showPopup(std::string_view text, std::string_view title, std::uint8_t borderAttr,
@@ -54,3 +56,5 @@ int messagePopup(std::string_view text) {
   return showPopup(text, "[ Message ]", colorOf(VerifyBorder), colorOf(VerifyText),
                    "\t\tMessage: %s\n");
 }
+
+}  // namespace common

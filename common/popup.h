@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace common {
+
 // Set for an unattended run: no window opens and nothing waits for a key; pop-ups and
 // status windows each write one line to standard output instead.
 extern std::uint16_t batchMode;
@@ -18,3 +20,5 @@ int showPopup(std::string_view text, std::string_view title, std::uint8_t border
 
 // Information: "[ Message ]" in VerifyBorder/VerifyText; batch line "\t\tMessage: %s\n".
 int messagePopup(std::string_view text);
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+namespace common {
+
 namespace {
 // Handles of the open status windows, innermost last; 0 for one that could not open,
 // so that turning it off does not close a window that belongs to someone else.
@@ -101,3 +103,5 @@ void completionBeep() {
       break;
   }
 }
+
+}  // namespace common

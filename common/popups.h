@@ -7,6 +7,8 @@
 #include "common/popup.h"
 #include "kit/window.h"
 
+namespace common {
+
 // What a NastyGram reports: a failure, or an outcome that is none (nothing matched),
 // shown the same way but not kept among the failure texts.
 enum class Gram { Failure, Notice };
@@ -42,3 +44,5 @@ void statusWindow(int row, int col, std::string_view text, int on);
 void resetStatusWindows();
 // The sound beepLevel selects.
 void completionBeep();
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 
+namespace common {
+
 ProgramSettings programSettings;
 
 namespace {
@@ -174,3 +176,5 @@ bool saveSettings() {
   if (!makeSettingsDirectory().empty()) return false;
   return writeSettingsFile(settingsPath(), programSettings);
 }
+
+}  // namespace common

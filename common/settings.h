@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 // ColorTable slots.
 enum ColorSlot : int {
   MainFill = 0, MainLastLine, MainMenuText, MainHelpText, MainSelectChar, MainNonselectable,
@@ -77,3 +79,5 @@ bool writeSettingsFile(const std::string& path, const ProgramSettings& settings)
 constexpr std::size_t maxDirectoryLength = 79;
 constexpr std::size_t maxProgramNameLength = 15;
 constexpr std::size_t maxPresetLength = 49;
+
+}  // namespace common

@@ -9,6 +9,8 @@
 
 #include "platform/files.h"
 
+namespace common {
+
 namespace {
 
 std::string withSlash(std::string dir) {
@@ -60,3 +62,5 @@ std::string makeSettingsDirectory() {
   if (error) return "Unable to create " + dir + ": " + error.message();
   return "";
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+namespace common {
+
 // What the rule looks at; empty texts stand for unset variables.
 struct SettingsPlaces {
   std::string paksiftHome;
@@ -24,3 +26,5 @@ std::string settingsDirectory();
 // Creates the settings directory with any missing parents, so the first save in a
 // fresh account works. Returns "" or an error text naming the directory.
 std::string makeSettingsDirectory();
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include "platform/ascii.h"
 
+namespace common {
+
 namespace {
 bool isSpace(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
@@ -37,3 +39,5 @@ std::string padRight(std::string_view text, std::size_t width) {
 std::string_view clip(std::string_view text, std::size_t maxLen) {
   return text.size() > maxLen ? text.substr(0, maxLen) : text;
 }
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 // The text without trailing white space (blank, tab, CR, LF, vertical tab, form feed).
 std::string_view trimRight(std::string_view text);
 // The text without leading and trailing white space.
@@ -14,3 +16,5 @@ void upperAsciiInPlace(std::string& text);
 std::string padRight(std::string_view text, std::size_t width);
 // The text cut to at most maxLen characters.
 std::string_view clip(std::string_view text, std::size_t maxLen);
+
+}  // namespace common

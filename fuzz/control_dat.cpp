@@ -12,6 +12,8 @@
 #include "paksift/packets/conference_table.h"
 #include "paksift/packets/new_conference.h"
 
+using namespace paksift::packets;
+
 namespace {
 
 struct FileCloser {

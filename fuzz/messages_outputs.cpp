@@ -18,6 +18,11 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 // A CONTROL.DAT listing conferences 0 and 1.

@@ -14,6 +14,9 @@
 #include "fuzz/memory_file.h"
 #include "paksift/engine/scan_message_file.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 namespace {
 
 struct Found {

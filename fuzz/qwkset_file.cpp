@@ -13,6 +13,12 @@
 #include "paksift/search/collect_matches.h"
 #include "paksift/state/search_settings.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+using namespace paksift::qwksets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 // Takes every match and looks at nothing.

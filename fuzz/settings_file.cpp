@@ -8,6 +8,8 @@
 
 #include "common/settings.h"
 
+using namespace common;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const ProgramSettings loaded = decodeSettings(bytes);

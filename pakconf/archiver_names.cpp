@@ -3,13 +3,15 @@
 #include "pakconf/entry_window.h"
 #include "pakconf/settings_editors.h"
 
+namespace pakconf {
+
 namespace {
 
 constexpr int nameFieldLength = 12;
 
 void editProgramName(std::string& value, std::string_view title) {
-  const EntryWindow window{5, 7, 7, 32, ArcnameBorder, ArcnameText, title, 6,
-                           fieldLengthFor(value, nameFieldLength, maxProgramNameLength),
+  const EntryWindow window{5, 7, 7, 32, common::ArcnameBorder, common::ArcnameText, title, 6,
+                           fieldLengthFor(value, nameFieldLength, common::maxProgramNameLength),
                            kit::CharClass::FileName};
   std::optional<std::string> typed = editInWindow(window, value);
   if (!typed) return;
@@ -20,6 +22,8 @@ void editProgramName(std::string& value, std::string_view title) {
 
 }  // namespace
 
-void editArchiverName() { editProgramName(programSettings.archiverName, "Archiver"); }
+void editArchiverName() { editProgramName(common::programSettings.archiverName, "Archiver"); }
 
-void editUnarchiverName() { editProgramName(programSettings.unarchiverName, "Unarchiver"); }
+void editUnarchiverName() { editProgramName(common::programSettings.unarchiverName, "Unarchiver"); }
+
+}  // namespace pakconf

@@ -8,6 +8,8 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+namespace pakconf {
+
 namespace {
 
 constexpr int gridTop = 1, gridLeft = 1, gridRows = 18, gridCols = 28;
@@ -115,3 +117,5 @@ std::uint8_t pickAttribute(std::uint8_t attr) {
     if (key == kit::keys::Right) background = (background + 1) % 8;
   }
 }
+
+}  // namespace pakconf

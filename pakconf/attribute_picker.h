@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 
+namespace pakconf {
+
 // Arrows move the frame (wrapping around), Enter or Ctrl-Enter accept, Esc cancels; the
 // mouse does nothing. Returns the chosen attribute (blink bit clear) or, on cancel, attr
 // unchanged. The screen under the grid is put back.
 std::uint8_t pickAttribute(std::uint8_t attr);
+
+}  // namespace pakconf

@@ -4,22 +4,26 @@
 #include "pakconf/menu_items.h"
 #include "pakconf/settings_editors.h"
 
+namespace pakconf {
+
 void beepMenu() {
   // Each level is sounded once as its sample: the sound paksift makes at that level.
   auto setLevel = [](std::int16_t level) {
     return [level] {
-      programSettings.beepLevel = level;
-      completionBeep();
+      common::programSettings.beepLevel = level;
+      common::completionBeep();
     };
   };
-  kit::Menu menu = pulldownMenu(6, 22, 11, 37);
+  kit::Menu menu = common::pulldownMenu(6, 22, 11, 37);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      pulldownItem(0, " None", 'N', 1, setLevel(BeepNone)),
-      pulldownItem(1, " Polite", 'P', 2, setLevel(BeepPolite)),
-      pulldownItem(2, " Moderate", 'M', 3, setLevel(BeepModerate)),
-      pulldownItem(3, " Clattermonks", 'C', 4, setLevel(BeepClattermonks)),
+      common::pulldownItem(0, " None", 'N', 1, setLevel(common::BeepNone)),
+      common::pulldownItem(1, " Polite", 'P', 2, setLevel(common::BeepPolite)),
+      common::pulldownItem(2, " Moderate", 'M', 3, setLevel(common::BeepModerate)),
+      common::pulldownItem(3, " Clattermonks", 'C', 4, setLevel(common::BeepClattermonks)),
   };
   menu.initialTag = 1;
   kit::runMenu(menu);
 }
+
+}  // namespace pakconf

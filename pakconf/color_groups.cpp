@@ -9,7 +9,11 @@
 #include "pakconf/attribute_picker.h"
 #include "pakconf/menu_items.h"
 
+namespace pakconf {
+
 namespace {
+
+using enum common::ColorSlot;
 
 const std::vector<ColorGroup> groups = {
     {"1> Main Menu/Screen", '1', 15, 23,
@@ -59,7 +63,7 @@ const std::vector<ColorGroup> groups = {
 };
 
 // The slot of a group's item with the given text, if it has one.
-std::optional<ColorSlot> slotNamed(const ColorGroup& group, std::string_view text) {
+std::optional<common::ColorSlot> slotNamed(const ColorGroup& group, std::string_view text) {
   for (const ColorItem& item : group.items)
     if (item.text == text) return item.slot;
   return std::nullopt;
@@ -68,42 +72,42 @@ std::optional<ColorSlot> slotNamed(const ColorGroup& group, std::string_view tex
 void drawMainSample() {
   if (kit::openWindow(3, 31, 9, 69, kit::BorderDoubleHorz, 0x70, 0x00) == 0) return;
   int col = 2;
-  auto put = [&col](int row, ColorSlot slot, std::string_view text) {
-    kit::writeAt(row, col, colorOf(slot), text);
+  auto put = [&col](int row, common::ColorSlot slot, std::string_view text) {
+    kit::writeAt(row, col, common::colorOf(slot), text);
     col += static_cast<int>(text.size());
   };
-  put(0, MainMenuText, "  ");
-  put(0, MainSelectChar, "M");
-  put(0, MainMenuText, "enu Text  ");
-  put(0, MainSelectBar, "Bar");
-  put(0, MainMenuText, "  ");
-  put(0, MainNonselectable, "Nonselectable");
-  put(0, MainMenuText, "  ");
-  kit::writeAt(1, 2, colorOf(MainHelpText), "  Example of Help Text           ");
-  kit::writeRepeat(2, 2, colorOf(MainFill), 0xB0, 33);
-  kit::writeRepeat(3, 2, colorOf(MainFill), 0xB0, 33);
-  kit::writeAt(4, 2, colorOf(MainLastLine), "  Last Line                      ");
+  put(0, common::MainMenuText, "  ");
+  put(0, common::MainSelectChar, "M");
+  put(0, common::MainMenuText, "enu Text  ");
+  put(0, common::MainSelectBar, "Bar");
+  put(0, common::MainMenuText, "  ");
+  put(0, common::MainNonselectable, "Nonselectable");
+  put(0, common::MainMenuText, "  ");
+  kit::writeAt(1, 2, common::colorOf(common::MainHelpText), "  Example of Help Text           ");
+  kit::writeRepeat(2, 2, common::colorOf(common::MainFill), 0xB0, 33);
+  kit::writeRepeat(3, 2, common::colorOf(common::MainFill), 0xB0, 33);
+  kit::writeAt(4, 2, common::colorOf(common::MainLastLine), "  Last Line                      ");
 }
 
 void drawPulldownSample() {
-  if (kit::openWindow(2, 31, 7, 47, kit::BorderSingle, colorOf(PulldownBorder),
-                      colorOf(PulldownMenuText)) == 0)
+  if (kit::openWindow(2, 31, 7, 47, kit::BorderSingle, common::colorOf(common::PulldownBorder),
+                      common::colorOf(common::PulldownMenuText)) == 0)
     return;
-  kit::writeAt(0, 1, colorOf(PulldownSelectChar), "S");
-  kit::writeAt(0, 2, colorOf(PulldownMenuText), "ample Text");
-  kit::writeAt(1, 1, colorOf(PulldownNonselectable), "Nonselectable");
-  kit::writeAt(2, 0, colorOf(PulldownSelectBar), "     Bar       ");
+  kit::writeAt(0, 1, common::colorOf(common::PulldownSelectChar), "S");
+  kit::writeAt(0, 2, common::colorOf(common::PulldownMenuText), "ample Text");
+  kit::writeAt(1, 1, common::colorOf(common::PulldownNonselectable), "Nonselectable");
+  kit::writeAt(2, 0, common::colorOf(common::PulldownSelectBar), "     Bar       ");
 }
 
 void drawPlainSample(const ColorGroup& group) {
-  const ColorSlot border = *slotNamed(group, "Border");
-  const ColorSlot text = *slotNamed(group, "Text");
-  if (kit::openWindow(2, 31, 6, 46, kit::BorderDoubleHorz, colorOf(border), colorOf(text)) == 0)
+  const common::ColorSlot border = *slotNamed(group, "Border");
+  const common::ColorSlot text = *slotNamed(group, "Text");
+  if (kit::openWindow(2, 31, 6, 46, kit::BorderDoubleHorz, common::colorOf(border), common::colorOf(text)) == 0)
     return;
-  kit::writeAt(0, 0, colorOf(text), " Sample Text");
-  if (auto bar = slotNamed(group, "Selection Bar")) kit::writeAt(1, 0, colorOf(*bar), "     Bar      ");
+  kit::writeAt(0, 0, common::colorOf(text), " Sample Text");
+  if (auto bar = slotNamed(group, "Selection Bar")) kit::writeAt(1, 0, common::colorOf(*bar), "     Bar      ");
   if (auto title = slotNamed(group, "Title"))
-    kit::setTitle("Title", kit::TitlePos::Center, colorOf(*title));
+    kit::setTitle("Title", kit::TitlePos::Center, common::colorOf(*title));
 }
 
 // Opens the group's sample window in the current slot values; returns its handle.
@@ -124,15 +128,16 @@ kit::WindowHandle openSample(const ColorGroup& group) {
 
 void editGroup(const ColorGroup& group) {
   kit::WindowHandle sample = openSample(group);
-  kit::Menu menu = pulldownMenu(group.menuTop, 30, group.menuBottom, 50);
+  kit::Menu menu = common::pulldownMenu(group.menuTop, 30, group.menuBottom, 50);
   int row = 0;
   for (const ColorItem& item : group.items) {
-    menu.items.push_back(pulldownItem(row, std::string(item.text), item.quickKey, row + 1, [&group, &sample, item] {
-      programSettings.colors[item.slot] = pickAttribute(colorOf(item.slot));
-      // The sample comes to the front again, drawn in the values now in force.
-      if (kit::windowOpen(sample)) kit::closeWindow(sample);
-      sample = openSample(group);
-    }));
+    menu.items.push_back(common::pulldownItem(
+        row, std::string(item.text), item.quickKey, row + 1, [&group, &sample, item] {
+          common::programSettings.colors[item.slot] = pickAttribute(common::colorOf(item.slot));
+          // The sample comes to the front again, drawn in the values now in force.
+          if (kit::windowOpen(sample)) kit::closeWindow(sample);
+          sample = openSample(group);
+        }));
     ++row;
   }
   menu.initialTag = 1;
@@ -149,10 +154,10 @@ void editColorGroups() {
   // A black backdrop over the whole screen, under the group menu.
   const kit::WindowHandle backdrop =
       kit::openWindow(0, 0, kit::screenRows() - 1, kit::screenCols - 1, kit::BorderNone, 0x00, 0x00);
-  kit::Menu menu = pulldownMenu(1, 52, 16, 76);
+  kit::Menu menu = common::pulldownMenu(1, 52, 16, 76);
   int row = 0;
   for (const ColorGroup& group : groups) {
-    menu.items.push_back(pulldownItem(row, std::string(group.text), group.quickKey, row + 1,
+    menu.items.push_back(common::pulldownItem(row, std::string(group.text), group.quickKey, row + 1,
                                   [&group] { editGroup(group); }));
     ++row;
   }
@@ -161,3 +166,5 @@ void editColorGroups() {
   kit::runMenu(menu);
   if (backdrop != 0 && kit::windowOpen(backdrop)) kit::closeWindow(backdrop);
 }
+
+}  // namespace pakconf

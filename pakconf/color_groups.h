@@ -7,10 +7,12 @@
 
 #include "common/settings.h"
 
+namespace pakconf {
+
 struct ColorItem {
   std::string_view text;
   char quickKey;
-  ColorSlot slot;
+  common::ColorSlot slot;
 };
 
 enum class SampleKind { Main, Pulldown, Plain };
@@ -27,3 +29,5 @@ struct ColorGroup {
 std::span<const ColorGroup> colorGroups();
 
 void editColorGroups();
+
+}  // namespace pakconf

@@ -7,9 +7,11 @@
 #include "pakconf/color_groups.h"
 #include "pakconf/menu_items.h"
 
+namespace pakconf {
+
 namespace {
 
-constexpr ColorTable clatterMonksColors = {
+constexpr common::ColorTable clatterMonksColors = {
     0x6A, 0x6D, 0x5A, 0x41, 0x53, 0x54, 0x31,  // main menu and screen
     0x2F, 0x2A,                                // status messages
     0x08,                                      // shadow
@@ -34,39 +36,41 @@ enum SetTag { StandardTag = 1, MonochromeTag, ClatterMonksTag, MarrowTag };
 }  // namespace
 
 void setMonochromeColors() {
-  setStandardColors();
-  for (auto& color : programSettings.colors)
+  common::setStandardColors();
+  for (auto& color : common::programSettings.colors)
     color = kit::monoAttr(static_cast<std::uint8_t>(color & 0xFF));
 }
 
-void setClatterMonksColors() { programSettings.colors = clatterMonksColors; }
+void setClatterMonksColors() { common::programSettings.colors = clatterMonksColors; }
 
 void colorSetMenu() {
-  kit::Menu menu = pulldownMenu(3, 22, 8, 39);
+  kit::Menu menu = common::pulldownMenu(3, 22, 8, 39);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      pulldownItem(0, " Standard", 'S', StandardTag),
-      pulldownItem(1, " Monochrome", 'M', MonochromeTag),
-      pulldownItem(2, " ClatterMonks", 'C', ClatterMonksTag),
-      pulldownItem(3, " Marrow!", 'A', MarrowTag, editColorGroups),
+      common::pulldownItem(0, " Standard", 'S', StandardTag),
+      common::pulldownItem(1, " Monochrome", 'M', MonochromeTag),
+      common::pulldownItem(2, " ClatterMonks", 'C', ClatterMonksTag),
+      common::pulldownItem(3, " Marrow!", 'A', MarrowTag, editColorGroups),
   };
   menu.initialTag = StandardTag;
   // The messages come after the menu has closed.
   switch (runMenuKeptOpenBy(menu, [](int tag) { return tag == MarrowTag; })) {
     case StandardTag:
-      setStandardColors();
-      messagePopup("Standard Colors Set");
+      common::setStandardColors();
+      common::messagePopup("Standard Colors Set");
       break;
     case MonochromeTag:
       setMonochromeColors();
-      messagePopup("Monochrome Colors Set");
+      common::messagePopup("Monochrome Colors Set");
       break;
     case ClatterMonksTag:
       setClatterMonksColors();
-      messagePopup("ClatterMonk Colors Set");
-      messagePopup("(You'd better have a strong stomach!!)");
+      common::messagePopup("ClatterMonk Colors Set");
+      common::messagePopup("(You'd better have a strong stomach!!)");
       break;
     default:
       break;
   }
 }
+
+}  // namespace pakconf

@@ -9,6 +9,8 @@
 #include "pakconf/settings_editors.h"
 #include "platform/files.h"
 
+namespace pakconf {
+
 namespace {
 
 constexpr int directoryFieldLength = 65;
@@ -27,9 +29,17 @@ std::string storedForm(std::string dir) {
 }
 
 void editDirectory(std::string& value, std::string_view title) {
-  const EntryWindow window{11, 8, 13, 67, MiscInputBorder, MiscInputText, title, 2,
-                           pathFieldLength(directoryFieldLength, value),
-                           kit::CharClass::FileName, true};
+  const EntryWindow window{11,
+                           8,
+                           13,
+                           67,
+                           common::MiscInputBorder,
+                           common::MiscInputText,
+                           title,
+                           2,
+                           common::pathFieldLength(directoryFieldLength, value),
+                           kit::CharClass::FileName,
+                           true};
   std::optional<std::string> typed = editInWindow(window, value);
   if (!typed) return;
   std::string dir = *typed;
@@ -39,7 +49,7 @@ void editDirectory(std::string& value, std::string_view title) {
     return;
   }
   dir = storedForm(dir);
-  if (dir.size() > maxDirectoryLength) {
+  if (dir.size() > common::maxDirectoryLength) {
     showError("That directory is longer than 79 characters!");
     return;
   }
@@ -51,21 +61,23 @@ enum DirectoryTag { InputTag = 1, OutputTag };
 }  // namespace
 
 void editInputDirectory() {
-  editDirectory(programSettings.inputDirectory, "\xB5Source Directory for QWK/REP Files:\xC6");
+  editDirectory(common::programSettings.inputDirectory, "\xB5Source Directory for QWK/REP Files:\xC6");
 }
 
 void editOutputDirectory() {
-  editDirectory(programSettings.outputDirectory, "\xB5Output Directory for Files:\xC6");
+  editDirectory(common::programSettings.outputDirectory, "\xB5Output Directory for Files:\xC6");
 }
 
 void directoryMenu() {
-  kit::Menu menu = pulldownMenu(3, 22, 6, 41);
+  kit::Menu menu = common::pulldownMenu(3, 22, 6, 41);
   menu.textOffset = 0;  // the item texts begin with their own blank
   menu.items = {
-      pulldownItem(0, " Input Directory", 'I', InputTag, editInputDirectory),
-      pulldownItem(1, " Output Directory", 'O', OutputTag, editOutputDirectory),
+      common::pulldownItem(0, " Input Directory", 'I', InputTag, editInputDirectory),
+      common::pulldownItem(1, " Output Directory", 'O', OutputTag, editOutputDirectory),
   };
   menu.initialTag = InputTag;
   menu.staysOpen = true;
   kit::runMenu(menu);
 }
+
+}  // namespace pakconf

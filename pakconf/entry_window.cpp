@@ -6,19 +6,22 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+namespace pakconf {
+
 std::optional<std::string> editInWindow(const EntryWindow& w, std::string_view start) {
-  const kit::WindowHandle handle = kit::openWindow(w.top, w.left, w.bottom, w.right, kit::BorderDoubleHorz,
-                                                   colorOf(w.border), colorOf(w.text));
+  const kit::WindowHandle handle =
+      kit::openWindow(w.top, w.left, w.bottom, w.right, kit::BorderDoubleHorz, common::colorOf(w.border),
+                      common::colorOf(w.text));
   if (handle == 0) return std::nullopt;
-  kit::addShadow(colorOf(Shadow));
-  kit::setTitle(w.title, kit::TitlePos::Center, colorOf(w.border));
+  kit::addShadow(common::colorOf(common::Shadow));
+  kit::setTitle(w.title, kit::TitlePos::Center, common::colorOf(w.border));
   std::array<kit::FormField, 1> field{};
   field[0].row = 0;
   field[0].col = w.fieldCol;
   field[0].length = w.length;
   field[0].cls = w.cls;
   field[0].text = std::string(start);
-  field[0].attr = colorOf(w.text);
+  field[0].attr = common::colorOf(w.text);
   field[0].name = w.name;
   const bool accepted = kit::runForm(field) == 0;
   kit::hideCursor();
@@ -32,3 +35,5 @@ std::optional<std::string> editInWindow(const EntryWindow& w, std::string_view s
 int fieldLengthFor(std::string_view stored, int usual, int max) {
   return std::clamp(static_cast<int>(stored.size()), usual, max);
 }
+
+}  // namespace pakconf

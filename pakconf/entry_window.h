@@ -7,9 +7,11 @@
 #include "common/settings.h"
 #include "kit/form.h"
 
+namespace pakconf {
+
 struct EntryWindow {
   int top, left, bottom, right;
-  ColorSlot border, text;  // the field is drawn in the text slot
+  common::ColorSlot border, text;  // the field is drawn in the text slot
   std::string_view title;  // centred on the top border
   int fieldCol;            // on the window's first inside row
   int length;
@@ -24,3 +26,5 @@ std::optional<std::string> editInWindow(const EntryWindow& window, std::string_v
 // A field's length: the usual one, grown to a stored text that is longer (within max),
 // so accepting the unchanged field never cuts it.
 int fieldLengthFor(std::string_view stored, int usual, int max);
+
+}  // namespace pakconf

@@ -2,7 +2,11 @@
 
 #include "common/popup.h"
 
+namespace pakconf {
+
 int showError(std::string_view text) {
   // Fixed attributes: the box stays readable whatever colours are being edited.
-  return showPopup(text, "[ Error ]", 0x4F, 0x4E, "\t\tError: %s\n");
+  return common::showPopup(text, "[ Error ]", 0x4F, 0x4E, "\t\tError: %s\n");
 }
+
+}  // namespace pakconf

@@ -3,4 +3,8 @@
 #pragma once
 #include <string_view>
 
+namespace pakconf {
+
 int showError(std::string_view text);
+
+}  // namespace pakconf

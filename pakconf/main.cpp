@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   platform::openClosedStandardStreams();
-  return runPakconf(argc, argv);
+  return pakconf::runPakconf(argc, argv);
 }

@@ -4,6 +4,8 @@
 
 #include "kit/menu.h"
 
+namespace pakconf {
+
 // Runs a menu whose items close it, reopening it with the bar on the chosen item for
 // as long as the chosen item is one that keeps it (keepsOpen(tag) is true). The
 // handler of such an item runs while the menu is still on the screen. Returns the tag
@@ -16,3 +18,5 @@ inline int runMenuKeptOpenBy(kit::Menu& menu, const std::function<bool(int)>& ke
     menu.initialTag = tag;
   }
 }
+
+}  // namespace pakconf

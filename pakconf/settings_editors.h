@@ -2,6 +2,8 @@
 // programSettings in memory only and returns to the options menu.
 #pragma once
 
+namespace pakconf {
+
 void screenSizeMenu();
 void directoryMenu();
 void editInputDirectory();
@@ -11,3 +13,5 @@ void editUnarchiverName();
 void editPresetStrings();
 void beepMenu();
 void settingsTogglesMenu();
+
+}  // namespace pakconf

@@ -12,6 +12,8 @@
 #include "kit/video.h"
 #include "pakconf/options_menu.h"
 
+namespace pakconf {
+
 namespace {
 
 // The curses terminal for the run; given back however the run ends.
@@ -39,8 +41,8 @@ int runPakconf(int argc, char** argv) {
   // The usual Linux options; any other argument is ignored, as it always was.
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") return writeStandardOutput(usage);
-    if (arg == "--version") return writeStandardOutput(versionLine("pakconf"));
+    if (arg == "-h" || arg == "--help") return common::writeStandardOutput(usage);
+    if (arg == "--version") return common::writeStandardOutput(common::versionLine("pakconf"));
   }
   // The menus wait for keys; without a terminal on both ends they would wait forever.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -48,11 +50,13 @@ int runPakconf(int argc, char** argv) {
     return 1;
   }
   VideoSession video;
-  if (noColorRequested()) kit::setMonochrome(true);
+  if (common::noColorRequested()) kit::setMonochrome(true);
   kit::clearScreen(0x07);
-  loadSettings();
+  common::loadSettings();
   const OptionsEnd end = optionsMenu();
   kit::showCursor();
   kit::flush();
   return end == OptionsEnd::SaveFailed ? 1 : 0;
 }
+
+}  // namespace pakconf

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fails when an #include "..." reaches a folder that scripts/layers.txt does not allow,
-# names a file that does not exist, or when a source file lies in a folder the table
-# does not list. Usage: check_layers.sh [SOURCE_DIR]
+# names a file that does not exist, when a source file lies in a folder the table does
+# not list, or when a file of a library folder (the table's "namespaced:" line) does not
+# open the namespace named after its folder (paksift/search: paksift::search). A file
+# that defines main() is exempt. Usage: check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 table="$root/scripts/layers.txt"
 
 declare -A allowed=()
+declare -A namespaced=()
 folders=()
 while IFS= read -r line; do
   line=${line%%#*}
@@ -14,6 +17,10 @@ while IFS= read -r line; do
   folder=${line%%:*}
   folder=${folder//[[:space:]]/}
   list=${line#*:}
+  if [[ $folder == namespaced ]]; then
+    for f in $list; do namespaced[$f]=1; done
+    continue
+  fi
   list=${list//(nothing)/}
   allowed[$folder]=" $folder $(echo $list) "
   folders+=("$folder")
@@ -67,6 +74,12 @@ for file in "${files[@]}"; do
     report "$file: lies in a folder that scripts/layers.txt does not list"
     continue
   fi
+  if [[ -n ${namespaced[$from]:-} ]]; then
+    ns=${from//\//::}
+    if ! grep -Eq "^namespace ${ns}(::[A-Za-z_]+)* \{" "$file" && ! grep -Eq '^int main\(' "$file"; then
+      report "$file: does not open namespace $ns"
+    fi
+  fi
   dir=$(dirname "$file")
   while IFS= read -r hit; do
     number=${hit%%:*}
@@ -95,7 +108,7 @@ for file in "${files[@]}"; do
 done
 
 if [[ $failures -gt 0 ]]; then
-  echo "$failures include(s) cross the layers" >&2
+  echo "$failures fault(s) in the layers" >&2
   exit 1
 fi
-echo "layers: ${#files[@]} files, every include within its layer"
+echo "layers: ${#files[@]} files, every include within its layer, every library in its namespace"

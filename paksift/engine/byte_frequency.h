@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace paksift::engine {
+
 namespace byte_frequency {
 
 // Bytes of mail text from the most to the least common: blank, lower-case letters by
@@ -29,3 +31,5 @@ inline constexpr std::array<std::uint8_t, 256> rank = [] {
 }();
 
 }  // namespace byte_frequency
+
+}  // namespace paksift::engine

@@ -4,14 +4,16 @@
 
 #include "paksift/qwk/packet_files.h"
 
+namespace paksift::engine {
+
 namespace {
 
-static_assert(CandidateBlocks::sliceBytes % (blockSize * 64) == 0);
-static_assert(CandidateBlocks::blocksPerSlice * blockSize == CandidateBlocks::sliceBytes);
+static_assert(CandidateBlocks::sliceBytes % (qwk::blockSize * 64) == 0);
+static_assert(CandidateBlocks::blocksPerSlice * qwk::blockSize == CandidateBlocks::sliceBytes);
 
 // The piece of a slice searched for every pattern in turn.
 constexpr std::size_t pieceBytes = 16 * 1024;
-static_assert(pieceBytes % blockSize == 0 && CandidateBlocks::sliceBytes % pieceBytes == 0);
+static_assert(pieceBytes % qwk::blockSize == 0 && CandidateBlocks::sliceBytes % pieceBytes == 0);
 
 void setMark(std::vector<std::uint64_t>& marks, std::uint64_t block) {
   marks[block / 64] |= std::uint64_t{1} << (block % 64);
@@ -23,7 +25,7 @@ CandidateBlocks::CandidateBlocks(std::string_view file, std::span<const Pattern*
                                  bool markNuls, std::uint64_t blockLimit)
     : file_(file),
       patterns_(patterns.begin(), patterns.end()),
-      byteLimit_(std::min<std::uint64_t>(file.size(), blockLimit * blockSize)),
+      byteLimit_(std::min<std::uint64_t>(file.size(), blockLimit * qwk::blockSize)),
       sliceCount_((byteLimit_ + sliceBytes - 1) / sliceBytes),
       markNuls_(markNuls) {
   for (const Pattern* p : patterns_)
@@ -57,9 +59,9 @@ void CandidateBlocks::markOccurrences(const Pattern& pattern, Marks& marks, std:
   while (from < to) {
     const std::size_t at = findPattern(pattern, bytes.substr(from, reach - from));
     if (at == std::string_view::npos || from + at >= to) return;
-    const std::size_t block = (from + at) / blockSize;
-    setMark(marks, begin / blockSize + block);
-    from = (block + 1) * blockSize;
+    const std::size_t block = (from + at) / qwk::blockSize;
+    setMark(marks, begin / qwk::blockSize + block);
+    from = (block + 1) * qwk::blockSize;
   }
 }
 
@@ -68,8 +70,11 @@ void CandidateBlocks::markNulBlocks(std::string_view bytes, std::uint64_t begin)
   while (from < bytes.size()) {
     const void* nul = std::memchr(bytes.data() + from, 0, bytes.size() - from);
     if (!nul) return;
-    const auto block = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) / blockSize;
-    setMark(nuls_, begin / blockSize + block);
-    from = (block + 1) * blockSize;
+    const auto block =
+        static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) / qwk::blockSize;
+    setMark(nuls_, begin / qwk::blockSize + block);
+    from = (block + 1) * qwk::blockSize;
   }
 }
+
+}  // namespace paksift::engine

@@ -12,6 +12,8 @@
 
 #include "paksift/engine/substring_search.h"
 
+namespace paksift::engine {
+
 class CandidateBlocks {
  public:
   // Slices hold this many bytes: whole blocks and whole 64-block mark words, so two
@@ -72,3 +74,5 @@ class CandidateBlocks {
   Marks nuls_;
   bool markNuls_;
 };
+
+}  // namespace paksift::engine

@@ -5,12 +5,14 @@
 
 #include "paksift/qwk/packet_files.h"
 
+namespace paksift::engine {
+
 class MatchSink {
  public:
   virtual ~MatchSink() = default;
   // A message matched: the block index of its header and the header (with the effective
   // conference number stored). False when no more are wanted: the scan ends there.
-  virtual bool matched(std::uint32_t headerBlock, const MessageHeader& header) = 0;
+  virtual bool matched(std::uint32_t headerBlock, const qwk::MessageHeader& header) = 0;
   // Whether matched() looks at the header. When not, it may be given a blank one: a
   // reading thread that holds matches back to hand over later keeps only their blocks.
   virtual bool wantsHeaders() const { return true; }
@@ -18,3 +20,5 @@ class MatchSink {
   // thread holds back no more.
   virtual std::size_t room() const { return SIZE_MAX; }
 };
+
+}  // namespace paksift::engine

@@ -6,6 +6,8 @@
 
 #include "platform/ascii.h"
 
+namespace paksift::engine {
+
 namespace {
 
 constexpr int fieldLength = 25;
@@ -108,7 +110,7 @@ Matcher::Matcher(const Query& query, ConferenceNames names, SearchPath path)
 
 bool Matcher::useSearchPath(SearchPath path) {
   if (!searchPathAvailable(path)) return false;
-  for (Pattern& p : patterns_) ::useSearchPath(p, path);
+  for (Pattern& p : patterns_) engine::useSearchPath(p, path);
   return true;
 }
 
@@ -117,14 +119,17 @@ bool Matcher::textNeeded() const {
   return needs(fields_[0]) || (second_ && needs(fields_[1]));
 }
 
-void Matcher::buildOne(SearchText& st, Field field, const MessageHeader& header, std::string_view text) const {
+void Matcher::buildOne(SearchText& st, Field field, const qwk::MessageHeader& header,
+                       std::string_view text) const {
   st.tail = {};
   st.raw = false;
   switch (field) {
     case Field::To:
     case Field::From:
     case Field::Subject: {
-      const int offset = field == Field::To ? hdr::to : field == Field::From ? hdr::from : hdr::subject;
+      const int offset = field == Field::To     ? qwk::hdr::to
+                         : field == Field::From ? qwk::hdr::from
+                                                : qwk::hdr::subject;
       st.text = upToNul({reinterpret_cast<const char*>(header.data()) + offset, fieldLength});
       return;
     }
@@ -133,18 +138,19 @@ void Matcher::buildOne(SearchText& st, Field field, const MessageHeader& header,
       st.raw = true;
       return;
     case Field::Conference:
-      st.text = names_ ? upToNul(names_(conferenceNumber(header))) : std::string_view();
+      st.text = names_ ? upToNul(names_(qwk::conferenceNumber(header))) : std::string_view();
       return;
     case Field::EntireMessage:
       st.text = text;
       st.raw = true;
-      std::memcpy(st.header.data(), header.data(), blockSize);
+      std::memcpy(st.header.data(), header.data(), qwk::blockSize);
       st.tail = {st.header.data(), st.header.size()};
       return;
   }
 }
 
-void Matcher::buildTexts(SearchTexts& texts, const MessageHeader& header, std::string_view text) const {
+void Matcher::buildTexts(SearchTexts& texts, const qwk::MessageHeader& header,
+                         std::string_view text) const {
   buildOne(texts.of[0], fields_[0], header, text);
   if (second_) buildOne(texts.of[1], fields_[1], header, text);
 }
@@ -160,3 +166,5 @@ bool Matcher::matches(SearchTexts& texts, bool mayOccur1, bool mayOccur2) const 
   if (negated_[1]) b = !b;
   return b;
 }
+
+}  // namespace paksift::engine

@@ -12,6 +12,8 @@
 #include "paksift/engine/substring_search.h"
 #include "paksift/qwk/packet_files.h"
 
+namespace paksift::engine {
+
 // What one string is searched in. The message text is not copied: `text` points into
 // the caller's buffer for Message Body and Entire Message, and only a field or a
 // conference name is copied. A message text may hold a NUL (`raw`): the search treats
@@ -23,7 +25,7 @@ struct SearchText {
   std::string_view tail;
   bool raw = false;                      // text is a message text that may hold a NUL
   std::vector<char> storage;             // grows to the longest blanked text
-  std::array<char, blockSize> header{};  // the header copy `tail` points into
+  std::array<char, qwk::blockSize> header{};  // the header copy `tail` points into
 };
 
 // The texts of one message for the two strings: scratch space of whoever reads messages
@@ -55,7 +57,7 @@ class Matcher {
   // already stored, and its raw text of (block count - 1) * 128 bytes or what the file
   // held of it. `text` must stay valid until matches() has run. Only the second string's
   // text is built when it takes part.
-  void buildTexts(SearchTexts& texts, const MessageHeader& header, std::string_view text) const;
+  void buildTexts(SearchTexts& texts, const qwk::MessageHeader& header, std::string_view text) const;
 
   // Whether the message whose texts were built matches. A string whose `mayOccur` is
   // false is taken as not found without a search (and its text need not have been
@@ -63,7 +65,8 @@ class Matcher {
   bool matches(SearchTexts& texts, bool mayOccur1 = true, bool mayOccur2 = true) const;
 
  private:
-  void buildOne(SearchText& st, Field field, const MessageHeader& header, std::string_view text) const;
+  void buildOne(SearchText& st, Field field, const qwk::MessageHeader& header,
+                std::string_view text) const;
 
   std::array<Pattern, 2> patterns_;
   std::array<Field, 2> fields_{};
@@ -81,3 +84,5 @@ Pattern preparePattern(std::string_view searchString, bool caseInsensitive, Sear
 // NUL. An empty pattern is always found. Folding is the pattern's: a lowered pattern byte
 // a-z matches the text byte in either case; every other byte only itself.
 bool patternFound(const Pattern& pattern, std::string_view text, std::string_view tail = {});
+
+}  // namespace paksift::engine

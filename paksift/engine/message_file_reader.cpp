@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace paksift::engine {
+
 namespace {
 
 // Pages behind the read are let go in steps of this size.
@@ -85,3 +87,5 @@ std::string_view MessageFileReader::fetchWindow(std::uint64_t offset, std::size_
   }
   return {buffer_.data(), std::min(length, filled_)};
 }
+
+}  // namespace paksift::engine

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace paksift::engine {
+
 // How the message file is read.
 struct ReadOptions {
   // Read through the window even where the file could be mapped.
@@ -53,3 +55,5 @@ class MessageFileReader {
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
   std::size_t filled_ = 0;
 };
+
+}  // namespace paksift::engine

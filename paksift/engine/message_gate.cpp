@@ -1,5 +1,7 @@
 #include "paksift/engine/message_gate.h"
 
+namespace paksift::engine {
+
 MessageGate gateFor(const Pattern& pattern, Field field) {
   MessageGate gate;
   if (pattern.bytes.empty()) return gate;
@@ -25,3 +27,5 @@ MessageGate gateFor(const Pattern& pattern, Field field) {
   gate.nulMatters = pattern.hasBlank;
   return gate;
 }
+
+}  // namespace paksift::engine

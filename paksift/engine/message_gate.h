@@ -9,6 +9,8 @@
 #include "paksift/engine/query.h"
 #include "paksift/engine/substring_search.h"
 
+namespace paksift::engine {
+
 struct MessageGate {
   enum class Rule {
     Always,  // every message is searched (a conference name, an empty string)
@@ -44,3 +46,5 @@ inline bool mayMatch(const MessageGate& gate, const CandidateBlocks& marks, std:
   }
   return true;
 }
+
+}  // namespace paksift::engine

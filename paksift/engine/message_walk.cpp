@@ -8,6 +8,8 @@
 #include "paksift/engine/message_file_reader.h"
 #include "paksift/qwk/packet_files.h"
 
+namespace paksift::engine {
+
 namespace {
 
 // Blocks ahead of the walk whose first bytes are asked into the cache.
@@ -40,10 +42,11 @@ bool MessageWalk::mayOccur(std::size_t k, int count, std::uint8_t status) const 
 // form, which blockCount() reads.
 int plainBlockCount(const std::uint8_t* field) {
   int i = 0;
-  while (i < hdr::blocksLen && field[i] == ' ') ++i;
+  while (i < qwk::hdr::blocksLen && field[i] == ' ') ++i;
   int value = 0;
   const int first = i;
-  for (; i < hdr::blocksLen && static_cast<unsigned>(field[i] - '0') < 10u; ++i) value = value * 10 + (field[i] - '0');
+  for (; i < qwk::hdr::blocksLen && static_cast<unsigned>(field[i] - '0') < 10u; ++i)
+    value = value * 10 + (field[i] - '0');
   return i == first ? 0 : value;
 }
 
@@ -53,31 +56,33 @@ int plainBlockCount(const std::uint8_t* field) {
 // reads as usual.
 void MessageWalk::passQuiet(std::uint64_t markedEnd, std::string_view held, std::uint64_t heldBlock) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(held.data());
-  const std::uint64_t fileBlocks = reader_.fileSize() / blockSize;
-  const std::uint64_t heldEnd = std::min(heldBlock + held.size() / blockSize, fileBlocks);
+  const std::uint64_t fileBlocks = reader_.fileSize() / qwk::blockSize;
+  const std::uint64_t heldEnd = std::min(heldBlock + held.size() / qwk::blockSize, fileBlocks);
   std::uint64_t index = index_;
   if (index < heldBlock || index >= heldEnd) return;
-  const std::uint64_t lastIndex = std::min<std::uint64_t>({maxBlockIndex, heldEnd - 1, pauseAt_ - 1});
+  const std::uint64_t lastIndex =
+      std::min<std::uint64_t>({qwk::maxBlockIndex, heldEnd - 1, pauseAt_ - 1});
   std::uint64_t fetched = index;  // blocks below have been asked into the cache
   while (index <= lastIndex) {
     // Any block ahead may be the next header: ask for the few after this one early, as
     // waiting for each header in turn is what this loop would otherwise spend its time on.
     fetched = std::max(fetched, index);
     for (const std::uint64_t ahead = std::min(index + prefetchBlocks, heldEnd); fetched < ahead; ++fetched) {
-      __builtin_prefetch(bytes + (fetched - heldBlock) * blockSize);
-      __builtin_prefetch(bytes + (fetched - heldBlock) * blockSize + hdr::blocks);
+      __builtin_prefetch(bytes + (fetched - heldBlock) * qwk::blockSize);
+      __builtin_prefetch(bytes + (fetched - heldBlock) * qwk::blockSize + qwk::hdr::blocks);
     }
-    const std::uint8_t* header = bytes + (index - heldBlock) * blockSize;
-    const int count = plainBlockCount(header + hdr::blocks);
+    const std::uint8_t* header = bytes + (index - heldBlock) * qwk::blockSize;
+    const int count = plainBlockCount(header + qwk::hdr::blocks);
     if (count == 0) break;
     const std::uint64_t end = index + static_cast<std::uint64_t>(count);
     if (end > markedEnd || end > fileBlocks) break;
-    if (mayMatch(gates_[0], *marks_, markIndex_[0], index, end, header[hdr::status])) break;
-    if (second_ && mayMatch(gates_[1], *marks_, markIndex_[1], index, end, header[hdr::status])) break;
+    if (mayMatch(gates_[0], *marks_, markIndex_[0], index, end, header[qwk::hdr::status])) break;
+    if (second_ && mayMatch(gates_[1], *marks_, markIndex_[1], index, end, header[qwk::hdr::status]))
+      break;
     index = end;
   }
   index_ = index;
-  reader_.releaseBefore(index * blockSize);
+  reader_.releaseBefore(index * qwk::blockSize);
 }
 
 MessageWalk::Step MessageWalk::step(std::uint64_t markedEnd, std::string_view held, std::uint64_t heldBlock) {
@@ -86,27 +91,27 @@ MessageWalk::Step MessageWalk::step(std::uint64_t markedEnd, std::string_view he
     else if (reader_.mapped()) passQuiet(markedEnd, reader_.mappedFile(), 0);
   }
   if (index_ >= pauseAt_) return Step::Paused;
-  const std::string_view headerBytes = reader_.fetch(index_ * blockSize, blockSize);
-  if (headerBytes.size() < blockSize) return finish(ScanEnd::FileEnd);
-  const std::span<const std::uint8_t, blockSize> raw(reinterpret_cast<const std::uint8_t*>(headerBytes.data()),
-                                                      blockSize);
-  const int count = blockCount(raw);
+  const std::string_view headerBytes = reader_.fetch(index_ * qwk::blockSize, qwk::blockSize);
+  if (headerBytes.size() < qwk::blockSize) return finish(ScanEnd::FileEnd);
+  const std::span<const std::uint8_t, qwk::blockSize> raw(
+      reinterpret_cast<const std::uint8_t*>(headerBytes.data()), qwk::blockSize);
+  const int count = qwk::blockCount(raw);
   if (count == 0) return finish(ScanEnd::FileEnd);
-  if (index_ > maxBlockIndex) return finish(ScanEnd::TooLarge);
+  if (index_ > qwk::maxBlockIndex) return finish(ScanEnd::TooLarge);
   if (marks_) {
     if (index_ + static_cast<std::uint64_t>(std::max(count, 1)) > markedEnd) return Step::WaitForMarks;
   }
-  const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * blockSize : 0;
-  const std::uint64_t textStart = (index_ + 1) * blockSize;
+  const std::size_t textLength = count > 1 ? static_cast<std::size_t>(count - 1) * qwk::blockSize : 0;
+  const std::uint64_t textStart = (index_ + 1) * qwk::blockSize;
   const std::size_t textHeld = static_cast<std::size_t>(std::min<std::uint64_t>(
       textLength, reader_.fileSize() > textStart ? reader_.fileSize() - textStart : 0));
-  const bool may1 = mayOccur(0, count, raw[hdr::status]);
-  const bool may2 = mayOccur(1, count, raw[hdr::status]);
+  const bool may1 = mayOccur(0, count, raw[qwk::hdr::status]);
+  const bool may2 = mayOccur(1, count, raw[qwk::hdr::status]);
   // Most messages hold neither string: their header is not even copied.
-  MessageHeader header;
+  qwk::MessageHeader header;
   const auto copyHeader = [&] {
-    std::memcpy(header.data(), raw.data(), blockSize);
-    applyConferenceRule(header);
+    std::memcpy(header.data(), raw.data(), qwk::blockSize);
+    qwk::applyConferenceRule(header);
   };
   const bool searched = may1 || may2;
   if (searched) {
@@ -125,3 +130,5 @@ MessageWalk::Step MessageWalk::step(std::uint64_t markedEnd, std::string_view he
   index_ += static_cast<std::uint64_t>(count);
   return Step::Next;
 }
+
+}  // namespace paksift::engine

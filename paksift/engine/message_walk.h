@@ -13,6 +13,8 @@
 #include "paksift/engine/matcher.h"
 #include "paksift/engine/message_gate.h"
 
+namespace paksift::engine {
+
 class MessageFileReader;
 
 // How the reading of the message file ended. FileCut: the mapped file was cut short by
@@ -76,3 +78,5 @@ class MessageWalk {
   std::uint64_t pauseAt_ = UINT64_MAX;
   ScanEnd end_ = ScanEnd::FileEnd;
 };
+
+}  // namespace paksift::engine

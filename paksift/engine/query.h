@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace paksift::engine {
+
 enum class Field { EntireMessage, To, From, Subject, MessageBody, Conference };
 enum class Logic { Or, And };
 enum class LetterCase { Sensitive, Insensitive };
@@ -26,3 +28,5 @@ struct Query {
   // strings are still prepared and every message is read.
   bool matchesNothing = false;
 };
+
+}  // namespace paksift::engine

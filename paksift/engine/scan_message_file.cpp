@@ -6,6 +6,8 @@
 #include "paksift/engine/split_scan.h"
 #include "platform/mapped_reads.h"
 
+namespace paksift::engine {
+
 namespace {
 
 // Blocks a message may span after its header: the block count has six digits.
@@ -28,7 +30,7 @@ ScanResult scanMessageFile(const std::string& path, const Matcher& matcher, Matc
     // No message past the last index a scan reaches can matter.
     const platform::MappedReadGuard guard;
     CandidateBlocks marks(reader.mappedFile(), walk.patternsToMark(), walk.nulsWanted(),
-                          std::uint64_t{maxBlockIndex} + 1 + longestMessage);
+                          std::uint64_t{qwk::maxBlockIndex} + 1 + longestMessage);
     walk.useMarks(marks);
     scanSplit(path, marks, walk, used, sink, options.read, options.oneThread ? UINT64_MAX : options.splitFromSlices);
   } else {
@@ -37,3 +39,5 @@ ScanResult scanMessageFile(const std::string& path, const Matcher& matcher, Matc
   }
   return {walk.end(), walk.index()};
 }
+
+}  // namespace paksift::engine

@@ -10,6 +10,8 @@
 #include "paksift/engine/message_file_reader.h"
 #include "paksift/engine/message_walk.h"
 
+namespace paksift::engine {
+
 struct ScanOptions {
   ReadOptions read;
   // The search path (none, or one this processor does not run: the matcher's own).
@@ -30,3 +32,5 @@ struct ScanResult {
 // after which what the sink was given may be wrong for the file as it is now.
 ScanResult scanMessageFile(const std::string& path, const Matcher& matcher, MatchSink& sink,
                            const ScanOptions& options = {});
+
+}  // namespace paksift::engine

@@ -17,6 +17,8 @@
 #include "paksift/qwk/packet_files.h"
 #include "platform/mapped_reads.h"
 
+namespace paksift::engine {
+
 namespace {
 
 constexpr std::uint64_t perSlice = CandidateBlocks::blocksPerSlice;
@@ -26,7 +28,7 @@ constexpr std::uint64_t perSlice = CandidateBlocks::blocksPerSlice;
 class HeldMatches : public MatchSink {
  public:
   explicit HeldMatches(bool keepHeaders) : keepHeaders_(keepHeaders) {}
-  bool matched(std::uint32_t headerBlock, const MessageHeader& header) override {
+  bool matched(std::uint32_t headerBlock, const qwk::MessageHeader& header) override {
     if (keepHeaders_) headers.push_back(header);
     blocks.push_back(headerBlock);
     return true;
@@ -34,7 +36,7 @@ class HeldMatches : public MatchSink {
   std::size_t size() const { return blocks.size(); }
 
   std::vector<std::uint32_t> blocks;
-  std::vector<MessageHeader> headers;
+  std::vector<qwk::MessageHeader> headers;
 
  private:
   bool keepHeaders_;
@@ -65,9 +67,10 @@ struct SecondHalf {
 
 // The first block from `block` on that holds a block count of at least 1.
 std::optional<std::uint64_t> likelyHeader(std::string_view file, std::uint64_t block) {
-  for (; (block + 1) * blockSize <= file.size(); ++block) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data() + block * blockSize);
-    if (blockCount(std::span<const std::uint8_t, blockSize>(bytes, blockSize)) >= 1) return block;
+  for (; (block + 1) * qwk::blockSize <= file.size(); ++block) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data() + block * qwk::blockSize);
+    if (qwk::blockCount(std::span<const std::uint8_t, qwk::blockSize>(bytes, qwk::blockSize)) >= 1)
+      return block;
   }
   return std::nullopt;
 }
@@ -135,7 +138,7 @@ bool adopt(const SecondHalf& second, const SecondHalf::Checkpoint& from, Message
       end = &e;
       break;
     }
-  static const MessageHeader noHeader{};
+  static const qwk::MessageHeader noHeader{};
   const HeldMatches& held = second.matches;
   for (std::size_t i = from.matchesBefore; i < held.size(); ++i) {
     const std::uint32_t block = held.blocks[i];
@@ -247,3 +250,5 @@ void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& wal
   });
   if (!read) fileCut();
 }
+
+}  // namespace paksift::engine

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace paksift::engine {
+
 class CandidateBlocks;
 class Matcher;
 class MatchSink;
@@ -21,3 +23,5 @@ struct ReadOptions;
 // the second thread is thrown here.
 void scanSplit(const std::string& path, CandidateBlocks& marks, MessageWalk& walk, const Matcher& matcher,
                MatchSink& sink, const ReadOptions& reading, std::uint64_t splitFrom);
+
+}  // namespace paksift::engine

@@ -11,6 +11,8 @@
 #include <immintrin.h>
 #endif
 
+namespace paksift::engine {
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -266,3 +268,5 @@ std::size_t findPattern(const Pattern& p, std::string_view text) {
   if (text.size() < m) return npos;
   return p.find(p, text.data(), text.size());
 }
+
+}  // namespace paksift::engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace paksift::engine {
+
 enum class SearchPath { Portable, Sse2, Avx2, Avx512 };
 
 // A prepared pattern: the string without a leading "!", lowered when the search is
@@ -44,3 +46,5 @@ bool matchesPart(const Pattern& pattern, std::size_t from, std::string_view byte
 // Offset of the first occurrence of the pattern in the text, or npos. An empty pattern
 // is found at 0.
 std::size_t findPattern(const Pattern& pattern, std::string_view text);
+
+}  // namespace paksift::engine

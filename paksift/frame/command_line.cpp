@@ -8,6 +8,8 @@
 #include "paksift/state/banner.h"
 #include "paksift/state/program_state.h"
 
+namespace paksift::frame {
+
 CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
   CommandLineResult result;
   for (std::string_view arg : args) {
@@ -29,10 +31,10 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     const std::string_view value = hasValue ? arg.substr(3) : std::string_view{};
     switch (option) {
       case '5':
-        programSettings.screenLastRow = 49;
+        common::programSettings.screenLastRow = 49;
         break;
       case '4':
-        programSettings.screenLastRow = 42;
+        common::programSettings.screenLastRow = 42;
         break;
       case 'm':
       case 'M':
@@ -40,19 +42,20 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
         break;
       case 'b':
       case 'B':
-        bypassUnpack = 1;
-        inputPacket = "MESSAGES.DAT";
+        state::bypassUnpack = 1;
+        state::inputPacket = "MESSAGES.DAT";
         if (hasValue) {
-          workDirPrefix = value;
-          if (workDirPrefix.empty() || workDirPrefix.back() != '/') workDirPrefix += '/';
+          state::workDirPrefix = value;
+          if (state::workDirPrefix.empty() || state::workDirPrefix.back() != '/')
+            state::workDirPrefix += '/';
         }
         result.loadConferences = true;
-        result.conferencesDir = hasValue ? workDirPrefix : std::string("./");
+        result.conferencesDir = hasValue ? state::workDirPrefix : std::string("./");
         break;
       case 'q':
       case 'Q':
-        batchMode = 1;
-        if (hasValue && !bypassUnpack) inputPacket = value;
+        common::batchMode = 1;
+        if (hasValue && !state::bypassUnpack) state::inputPacket = value;
         break;
       default:
         result.showUsage = true;
@@ -63,7 +66,7 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string usageText() {
-  std::string text = "\n" + usageBannerLine();
+  std::string text = "\n" + state::usageBannerLine();
   text +=
       " \n"
       "Usage: PAKSIFT [/5] [/4] [/m] [/b[=<workdir>]] [/q=<filename>] [/?]\n"
@@ -87,3 +90,4 @@ void showUsage() {
   std::fflush(stdout);
 }
 
+}  // namespace paksift::frame

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace paksift::frame {
+
 struct CommandLineResult {
   bool showUsage = false;        // an argument asked for (or forced) the usage screen
   bool showHelp = false;         // -h or --help: the usage text, and a normal end
@@ -23,3 +25,5 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args);
 std::string usageText();
 // Clear the screen (when standard output is a terminal) and write the usage text.
 void showUsage();
+
+}  // namespace paksift::frame

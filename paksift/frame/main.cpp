@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   platform::openClosedStandardStreams();
-  return runPaksift(argc, argv);
+  return paksift::frame::runPaksift(argc, argv);
 }

@@ -14,6 +14,8 @@
 #include "paksift/state/search_settings.h"
 #include "paksift/state/settings_panel.h"
 
+namespace paksift::frame {
+
 namespace {
 
 bool outputMethodOn = true;
@@ -24,7 +26,7 @@ kit::Menu* mainBar = nullptr;
 // too, so that the shutdown runs.
 void runBarAction(void (*action)()) {
   action();
-  if (earlyExitStatus != 0 && mainBar != nullptr) mainBar->staysOpen = false;
+  if (state::earlyExitStatus != 0 && mainBar != nullptr) mainBar->staysOpen = false;
 }
 
 kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pulldown,
@@ -38,19 +40,19 @@ kit::MenuItem barItem(int col, std::string text, char quickKey, int tag, bool pu
   item.opensPulldown = pulldown;
   if (handler != nullptr) item.handler = [handler] { runBarAction(handler); };
   item.help = std::move(help);
-  if (panelBefore) item.before = showSettingsPanel;
+  if (panelBefore) item.before = state::showSettingsPanel;
   return item;
 }
 
 // A search definition from these pull-downs may be a nitwit filter: "Output Method"
 // is open exactly while none is defined.
 void runSearchOptionsMenu() {
-  searchOptionsMenu();
-  setOutputMethodEnabled(searchSettings.filterMode == 0);
+  search::searchOptionsMenu();
+  setOutputMethodEnabled(state::searchSettings.filterMode == 0);
 }
 void runQwkSetsMenu() {
-  qwkSetsMenu();
-  setOutputMethodEnabled(searchSettings.filterMode == 0);
+  qwksets::qwkSetsMenu();
+  setOutputMethodEnabled(state::searchSettings.filterMode == 0);
 }
 
 }  // namespace
@@ -62,31 +64,33 @@ kit::Menu buildMainMenu() {
   menu.bottom = 1;
   menu.right = 79;
   menu.borderStyle = kit::BorderNone;
-  menu.borderAttr = colorOf(MainMenuText);
-  menu.insideAttr = colorOf(MainMenuText);
+  menu.borderAttr = common::colorOf(common::MainMenuText);
+  menu.insideAttr = common::colorOf(common::MainMenuText);
   menu.kind = kit::MenuKind::Bar;
   menu.items = {
-      barItem(2, "Input Packet", 'I', TagInputPacket, true, inputPacketMenu,
+      barItem(2, "Input Packet", 'I', TagInputPacket, true, packets::inputPacketMenu,
               "  Select the Input Packet to Scan", true),
       barItem(18, "Search Options", 'S', TagSearchOptions, true, runSearchOptionsMenu,
               "  Define the Search Options", true),
-      barItem(35, "Output Method", 'O', TagOutputMethod, true, outputMethodMenu,
+      barItem(35, "Output Method", 'O', TagOutputMethod, true, search::outputMethodMenu,
               "  Output to Screen, Ascii, Conference, or Printer", true),
       barItem(52, "Toggles", 'T', TagToggles, true, togglesMenu, "  Toggle PAKSIFT options", true),
-      barItem(63, "QwkSets", 'Q', TagQwkSets, true, runQwkSetsMenu, "  Define Batch PAKSIFT Sets", false),
-      barItem(75, "Go!", 'G', TagGo, false, [] { scanPacket(); }, "  Begin Search", false),
+      barItem(63, "QwkSets", 'Q', TagQwkSets, true, runQwkSetsMenu, "  Define Batch PAKSIFT Sets",
+              false),
+      barItem(
+          75, "Go!", 'G', TagGo, false, [] { search::scanPacket(); }, "  Begin Search", false),
   };
-  menu.items[0].disabled = bypassUnpack != 0;
+  menu.items[0].disabled = state::bypassUnpack != 0;
   menu.items[2].disabled = !outputMethodOn;
   menu.initialTag = TagInputPacket;
-  menu.textAttr = colorOf(MainMenuText);
-  menu.quickAttr = colorOf(MainSelectChar);
-  menu.disabledAttr = colorOf(MainNonselectable);
-  menu.barAttr = colorOf(MainSelectBar);
+  menu.textAttr = common::colorOf(common::MainMenuText);
+  menu.quickAttr = common::colorOf(common::MainSelectChar);
+  menu.disabledAttr = common::colorOf(common::MainNonselectable);
+  menu.barAttr = common::colorOf(common::MainSelectBar);
   menu.staysOpen = true;
   menu.helpRow = 1;
   menu.helpCol = 0;
-  menu.helpAttr = colorOf(MainHelpText);
+  menu.helpAttr = common::colorOf(common::MainHelpText);
   return menu;
 }
 
@@ -114,3 +118,5 @@ void resetMainMenu() {
   outputMethodOn = true;
   mainBar = nullptr;
 }
+
+}  // namespace paksift::frame

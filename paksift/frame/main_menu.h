@@ -3,6 +3,8 @@
 #pragma once
 #include "kit/menu.h"
 
+namespace paksift::frame {
+
 // Tags of the bar's items.
 enum MainMenuTag {
   TagInputPacket = 1, TagSearchOptions = 2, TagOutputMethod = 3, TagToggles = 4, TagQwkSets = 5,
@@ -18,3 +20,5 @@ void setOutputMethodEnabled(bool enabled);
 bool outputMethodEnabled();
 // Start values (tests).
 void resetMainMenu();
+
+}  // namespace paksift::frame

@@ -27,6 +27,8 @@
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
 
+namespace paksift::frame {
+
 namespace {
 
 // The curses terminal for an interactive run; given back however the run ends.
@@ -46,13 +48,14 @@ struct VideoSession {
 
 const std::string& bannerText() {
   static const std::string text = " ClatterMonks PAKSIFT    Scan QWK Packets v" +
-                                  std::string(versionText) + "     " + std::string(makersNotice);
+                                  std::string(state::versionText) + "     " +
+                                  std::string(state::makersNotice);
   return text;
 }
 
 bool allocateTable() {
   try {
-    return allocateConferenceTable();
+    return packets::allocateConferenceTable();
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -60,8 +63,8 @@ bool allocateTable() {
 
 // A bottom row the screen can have (25, 43 or 50 lines); anything else means 25.
 void checkScreenLastRow() {
-  const auto row = programSettings.screenLastRow;
-  if (row != 24 && row != 42 && row != 49) programSettings.screenLastRow = 24;
+  const auto row = common::programSettings.screenLastRow;
+  if (row != 24 && row != 42 && row != 49) common::programSettings.screenLastRow = 24;
 }
 
 }  // namespace
@@ -69,26 +72,27 @@ void checkScreenLastRow() {
 std::string_view mainBannerText() { return bannerText(); }
 
 void showMainScreen() {
-  const int lastRow = programSettings.screenLastRow;
-  kit::fillRect(0, 0, lastRow, kit::screenCols - 1, 0xB0, colorOf(MainFill));
+  const int lastRow = common::programSettings.screenLastRow;
+  kit::fillRect(0, 0, lastRow, kit::screenCols - 1, 0xB0, common::colorOf(common::MainFill));
   if (kit::openWindow(lastRow, 0, lastRow, kit::screenCols - 1, kit::BorderNone,
-                      colorOf(MainLastLine), colorOf(MainLastLine)) != 0)
+                      common::colorOf(common::MainLastLine), common::colorOf(common::MainLastLine)) != 0)
     kit::writeText(bannerText());
 }
 
 bool shutdownProgram(bool switchedRows) {
-  const bool packedBack = !(packetChanged && !bypassUnpack) || repackPacket() == 0;
+  const bool packedBack =
+      !(state::packetChanged && !state::bypassUnpack) || packets::repackPacket() == 0;
   // A directory named with /b is the user's own: never emptied (nor ./scanwork, which
   // such a run never unpacked into).
-  if (!bypassUnpack && workDirNeedsCleaning()) {
-    StatusWindow cleaning(12, 45, "Cleaning Work DIR");
-    cleanWorkDir();
-    ::rmdir(workDirectory);  // a failure leaves the directory; it is not reported
+  if (!state::bypassUnpack && packets::workDirNeedsCleaning()) {
+    common::StatusWindow cleaning(12, 45, "Cleaning Work DIR");
+    packets::cleanWorkDir();
+    ::rmdir(packets::workDirectory);  // a failure leaves the directory; it is not reported
   }
-  if (!batchMode) kit::closeAllWindows();
-  freeConferenceTable();
+  if (!common::batchMode) kit::closeAllWindows();
+  packets::freeConferenceTable();
   if (switchedRows) kit::setScreenRows(kit::startRows());
-  if (!batchMode) {
+  if (!common::batchMode) {
     kit::showCursor();
     kit::clearScreen();
     kit::flush();
@@ -97,10 +101,10 @@ bool shutdownProgram(bool switchedRows) {
 }
 
 int runPaksift(int argc, char** argv) {
-  programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-  searchSettings.newConferenceName = "Paksift1";
-  loadSettings();
-  searchSettings.caseInsensitive = programSettings.caseInsensitive;
+  state::programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  state::searchSettings.newConferenceName = "Paksift1";
+  common::loadSettings();
+  state::searchSettings.caseInsensitive = common::programSettings.caseInsensitive;
 
   // The command line is read before the terminal is touched: the usage screen and a
   // batch run write plain standard output and need no terminal at all.
@@ -112,23 +116,26 @@ int runPaksift(int argc, char** argv) {
     return 98;
   }
   if (commandLine.showHelp || commandLine.showVersion) {
-    return writeStandardOutput(commandLine.showHelp ? usageText() : versionLine("paksift"));
+    return common::writeStandardOutput(commandLine.showHelp ? usageText()
+                                                            : common::versionLine("paksift"));
   }
 
   // From here to the end of the shutdown this run owns the work directory.
-  WorkDirLock workDirLock;
-  if (const std::string busy = workDirLock.take(bypassUnpack ? workDirPrefix : std::string()); !busy.empty()) {
-    if (batchMode)
-      nastyGram(busy);
+  packets::WorkDirLock workDirLock;
+  if (const std::string busy =
+          workDirLock.take(state::bypassUnpack ? state::workDirPrefix : std::string());
+      !busy.empty()) {
+    if (common::batchMode)
+      common::nastyGram(busy);
     else
       std::fprintf(stderr, "%s.\n", busy.c_str());
-    return BatchNotRun;
+    return qwksets::BatchNotRun;
   }
   // A hang-up, kill or Ctrl-C ends the run through the shutdown below.
   kit::catchShutdownSignals();
 
   VideoSession video;
-  if (!batchMode) {
+  if (!common::batchMode) {
     // The screens need a terminal on both ends; without one they would wait for keys
     // that can never come.
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -136,27 +143,27 @@ int runPaksift(int argc, char** argv) {
       return 1;
     }
     video.open();
-    if (commandLine.forceMonochrome || noColorRequested()) kit::setMonochrome(true);
+    if (commandLine.forceMonochrome || common::noColorRequested()) kit::setMonochrome(true);
   }
   if (!allocateTable()) {
-    nastyGram("Memory allocation error!");
+    common::nastyGram("Memory allocation error!");
     return 9;
   }
-  if (!batchMode) kit::setHotKey(kit::keys::AltZ, dosShell);
-  if (commandLine.loadConferences) loadConferences(commandLine.conferencesDir);
+  if (!common::batchMode) kit::setHotKey(kit::keys::AltZ, packets::dosShell);
+  if (commandLine.loadConferences) packets::loadConferences(commandLine.conferencesDir);
 
-  if (batchMode) {
-    const int status = runBatch();
+  if (common::batchMode) {
+    const int status = qwksets::runBatch();
     // Changes that could not be packed back matter most: the user must fetch them.
-    if (!shutdownProgram(false)) return BatchRepackFailed;
+    if (!shutdownProgram(false)) return qwksets::BatchRepackFailed;
     if (const int sig = kit::shutdownSignal()) return 128 + sig;
-    return earlyExitStatus != 0 ? earlyExitStatus : status;
+    return state::earlyExitStatus != 0 ? state::earlyExitStatus : status;
   }
 
   checkScreenLastRow();
   bool switchedRows = false;
-  if (programSettings.screenLastRow + 1 != kit::startRows()) {
-    kit::setScreenRows(programSettings.screenLastRow + 1);  // a refusal is ignored
+  if (common::programSettings.screenLastRow + 1 != kit::startRows()) {
+    kit::setScreenRows(common::programSettings.screenLastRow + 1);  // a refusal is ignored
     switchedRows = true;
   }
   if (kit::mousePresent()) kit::setMouseSupport(true);
@@ -167,15 +174,18 @@ int runPaksift(int argc, char** argv) {
   } catch (const kit::Interrupted&) {
     // The windows open at the signal are closed by the shutdown.
   }
-  if (kit::shutdownSignal() != 0) keepFailureTexts();
+  if (kit::shutdownSignal() != 0) common::keepFailureTexts();
   shutdownProgram(switchedRows);
   if (const int sig = kit::shutdownSignal()) {
     video.close();
     // The shutdown's pop-ups closed unseen: what failed is said again on the terminal
     // given back (unless it hung up).
     if (!kit::terminalHungUp())
-      for (const std::string& text : keptFailureTexts()) std::fprintf(stderr, "PAKSIFT: %s\n", text.c_str());
+      for (const std::string& text : common::keptFailureTexts())
+        std::fprintf(stderr, "PAKSIFT: %s\n", text.c_str());
     return 128 + sig;
   }
-  return earlyExitStatus;
+  return state::earlyExitStatus;
 }
+
+}  // namespace paksift::frame

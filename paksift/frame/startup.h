@@ -2,6 +2,8 @@
 #pragma once
 #include <string_view>
 
+namespace paksift::frame {
+
 // The whole run: returns the exit status (98 after the usage screen, 9 when memory could
 // not be had, a BatchStatus for /q, 0 otherwise). The terminal is given back on
 // every way out.
@@ -15,3 +17,5 @@ std::string_view mainBannerText();
 // conference table; switchedRows: the start-up changed the number of screen rows.
 // False when the changed packet could not be packed back (the changes are kept).
 bool shutdownProgram(bool switchedRows);
+
+}  // namespace paksift::frame

@@ -11,6 +11,8 @@
 #include "paksift/packets/conference_table.h"
 #include "paksift/state/search_settings.h"
 
+namespace paksift::frame {
+
 namespace {
 
 constexpr int packetKindTag = 190;
@@ -22,13 +24,14 @@ constexpr int shellTag = 193;
 kit::Menu* togglesPulldown = nullptr;
 
 std::string packetKindText() {
-  return std::string("Messages/Replies     ") + (searchSettings.packetKind == PacketQwk ? "QWK" : "REP");
+  return std::string("Messages/Replies     ") +
+         (state::searchSettings.packetKind == state::PacketQwk ? "QWK" : "REP");
 }
 std::string caseText() {
-  return searchSettings.caseInsensitive ? "Case Insensitive        " : "Case Sensitive          ";
+  return state::searchSettings.caseInsensitive ? "Case Insensitive        " : "Case Sensitive          ";
 }
 std::string swapText() {
-  return programSettings.swapOnShell ? "Swap on Shell         ON" : "Swap on Shell        OFF";
+  return common::programSettings.swapOnShell ? "Swap on Shell         ON" : "Swap on Shell        OFF";
 }
 
 void updateItem(int tag, std::string text) {
@@ -42,33 +45,36 @@ void updateItem(int tag, std::string text) {
 }  // namespace
 
 void togglePacketKind() {
-  searchSettings.packetKind = searchSettings.packetKind == PacketQwk ? PacketRep : PacketQwk;
-  if (bypassUnpack)
-    inputPacket = searchSettings.packetKind == PacketQwk ? std::string("MESSAGES.DAT")
-                                                         : conferenceTable.packetId + ".MSG";
+  state::searchSettings.packetKind =
+      state::searchSettings.packetKind == state::PacketQwk ? state::PacketRep : state::PacketQwk;
+  if (state::bypassUnpack)
+    state::inputPacket = state::searchSettings.packetKind == state::PacketQwk
+                             ? std::string("MESSAGES.DAT")
+                             : packets::conferenceTable.packetId + ".MSG";
   // A reply packet has no conferences to add to.
-  if (searchSettings.packetKind == PacketRep && searchSettings.outputMethod == OutputNewConference)
-    searchSettings.outputMethod = OutputScreen;
+  if (state::searchSettings.packetKind == state::PacketRep &&
+      state::searchSettings.outputMethod == state::OutputNewConference)
+    state::searchSettings.outputMethod = state::OutputScreen;
   updateItem(packetKindTag, packetKindText());
 }
 
 void toggleCase() {
-  searchSettings.caseInsensitive = searchSettings.caseInsensitive == 1 ? 0 : 1;
+  state::searchSettings.caseInsensitive = state::searchSettings.caseInsensitive == 1 ? 0 : 1;
   updateItem(caseTag, caseText());
 }
 
 void toggleSwap() {
-  programSettings.swapOnShell = programSettings.swapOnShell == 1 ? 0 : 1;
+  common::programSettings.swapOnShell = common::programSettings.swapOnShell == 1 ? 0 : 1;
   updateItem(swapTag, swapText());
 }
 
 void togglesMenu() {
-  kit::Menu menu = pulldownMenu(1, 40, 6, 67);
+  kit::Menu menu = common::pulldownMenu(1, 40, 6, 67);
   menu.items = {
-      pulldownItem(0, packetKindText(), 'M', packetKindTag, togglePacketKind),
-      pulldownItem(1, caseText(), 'C', caseTag, toggleCase),
-      pulldownItem(2, swapText(), 'S', swapTag, toggleSwap),
-      pulldownItem(3, "DOS Shell         <Alt-Z>", 'D', shellTag, dosShell),
+      common::pulldownItem(0, packetKindText(), 'M', packetKindTag, togglePacketKind),
+      common::pulldownItem(1, caseText(), 'C', caseTag, toggleCase),
+      common::pulldownItem(2, swapText(), 'S', swapTag, toggleSwap),
+      common::pulldownItem(3, "DOS Shell         <Alt-Z>", 'D', shellTag, packets::dosShell),
   };
   menu.initialTag = packetKindTag;
   menu.staysOpen = true;
@@ -78,5 +84,7 @@ void togglesMenu() {
     ~Forget() { togglesPulldown = nullptr; }
   } forget;
   kit::runMenu(menu);
-  showSettingsPanel();
+  state::showSettingsPanel();
 }
+
+}  // namespace paksift::frame

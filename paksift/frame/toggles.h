@@ -1,6 +1,8 @@
 // The "Toggles" pull-down: packet kind, case, swapping and the DOS shell.
 #pragma once
 
+namespace paksift::frame {
+
 // The handler of the bar's "Toggles" item; the pull-down stays open until Esc, then the
 // settings panel is redrawn.
 void togglesMenu();
@@ -10,3 +12,5 @@ void togglePacketKind();
 void toggleCase();
 // Switch swapping out for child programs on or off.
 void toggleSwap();
+
+}  // namespace paksift::frame

@@ -24,6 +24,8 @@
 #include "platform/child.h"
 #include "platform/files.h"
 
+namespace paksift::packets {
+
 namespace {
 
 constexpr const char* swapFileName = "paksift.swp";
@@ -36,7 +38,7 @@ std::string lastArchiverLine;
 // The program name is resolved first (PKZIP.EXE -> pkzip), since the interpreter knows
 // nothing of that mapping.
 int runArchiver(const std::string& name, const std::vector<std::string>& args) {
-  if (!programSettings.swapOnShell) {
+  if (!common::programSettings.swapOnShell) {
     platform::ChildRun run = platform::startChild(name, args, true);
     lastArchiverLine = std::move(run.lastLine);
     return run.exitCode;
@@ -90,9 +92,9 @@ std::optional<PacketIdentity> unpackedIdentity;
 // the note inside it stops later unpacks from emptying it.
 void keepChangedFiles() {
   if (workDirState() != WorkDirState::Directory) return;
-  if (const std::string error = writeKeepNote(unpackedPath); !error.empty()) nastyGram(error);
+  if (const std::string error = writeKeepNote(unpackedPath); !error.empty()) common::nastyGram(error);
   std::string kept = moveWorkDirAside();
-  nastyGram("Changes kept in " + (kept.empty() ? std::string(workDirectory) : kept));
+  common::nastyGram("Changes kept in " + (kept.empty() ? std::string(workDirectory) : kept));
 }
 
 // Makes ./scanwork ready for an unpack: created when missing; refused (with the reason
@@ -101,11 +103,11 @@ void keepChangedFiles() {
 bool prepareWorkDir() {
   switch (workDirState()) {
     case WorkDirState::Other:
-      nastyGram(std::string(workDirectory) + " is not a directory; nothing was deleted");
+      common::nastyGram(std::string(workDirectory) + " is not a directory; nothing was deleted");
       return false;
     case WorkDirState::Missing:
       if (::mkdir(workDirectory, 0755) != 0) {
-        nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
+        common::nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
         return false;
       }
       return true;
@@ -115,12 +117,12 @@ bool prepareWorkDir() {
   if (workDirHoldsKeptChanges()) {
     std::string kept = moveWorkDirAside();
     if (kept.empty()) {
-      nastyGram(std::string(workDirectory) + " holds changes that were not packed back");
+      common::nastyGram(std::string(workDirectory) + " holds changes that were not packed back");
       return false;
     }
-    nastyGram("Changes kept in " + kept);
+    common::nastyGram("Changes kept in " + kept);
     if (::mkdir(workDirectory, 0755) != 0) {
-      nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
+      common::nastyGram(std::string("Cannot create ") + workDirectory + ": " + std::strerror(errno));
       return false;
     }
   }
@@ -131,62 +133,65 @@ bool prepareWorkDir() {
 
 int unpackPacket(const std::string& packetPath) {
   lastArchiverLine.clear();
-  if (packetChanged) {
+  if (state::packetChanged) {
     // A failed re-pack has moved the changes aside; only when that failed too do they
     // stay in the work directory, which is then not emptied.
     int code = repackPacket();
     if (code != 0 && workDirHoldsKeptChanges()) return code;
-    packetChanged = 0;
+    state::packetChanged = 0;
   }
   if (const PacketRefusal refusal = packetRefusal(packetPath); refusal.refused()) {
     if (refusal.insideWorkDir) workDirHoldsPacket = true;
-    nastyGram(refusal.message);
+    common::nastyGram(refusal.message);
     return -1;
   }
   // The packet refused earlier is still there: nothing in ./scanwork is emptied by
   // this run.
   if (workDirHoldsPacket) {
-    nastyGram(std::string(workDirectory) + " holds a packet; nothing was deleted");
+    common::nastyGram(std::string(workDirectory) + " holds a packet; nothing was deleted");
     return -1;
   }
-  StatusWindow unarchiving(12, 46, "Unarchiving file");
+  common::StatusWindow unarchiving(12, 46, "Unarchiving file");
   if (!prepareWorkDir()) return -1;
   cleanWorkDir();
   unpackedPath = packetPath;
   unpackedIdentity = identityOf(packetPath);
-  return runArchiver(programSettings.unarchiverName, {packetArgument(packetPath), workDirectory});
+  return runArchiver(common::programSettings.unarchiverName,
+                     {packetArgument(packetPath), workDirectory});
 }
 
 bool noteComingChange() {
-  if (bypassUnpack || workDirState() != WorkDirState::Directory) return true;
-  const std::string error = writeKeepNote(unpackedPath.empty() ? inputPacket : unpackedPath);
-  if (!error.empty()) nastyGram(error);
+  if (state::bypassUnpack || workDirState() != WorkDirState::Directory) return true;
+  const std::string error = writeKeepNote(unpackedPath.empty() ? state::inputPacket : unpackedPath);
+  if (!error.empty()) common::nastyGram(error);
   return error.empty();
 }
 
 void noteChangeNotMade() {
-  if (!packetChanged && !bypassUnpack) removeKeepNote();
+  if (!state::packetChanged && !state::bypassUnpack) removeKeepNote();
 }
 
 int repackPacket() {
   // Another program replaced or changed the packet since it was unpacked (a mail
   // downloader fetched the next one): packing the old files over it would lose its mail.
-  if (unpackedIdentity && unpackedPath == inputPacket && identityOf(inputPacket) != unpackedIdentity) {
-    nastyGram(inputPacket + " has changed since it was unpacked!");
+  if (unpackedIdentity && unpackedPath == state::inputPacket &&
+      identityOf(state::inputPacket) != unpackedIdentity) {
+    common::nastyGram(state::inputPacket + " has changed since it was unpacked!");
     keepChangedFiles();
     return -1;
   }
   // A packet on a read-only filesystem: said by its real cause, not as the archiver's
   // refusal.
-  if (::faccessat(AT_FDCWD, inputPacket.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS) {
-    nastyGram(inputPacket + ": " + std::strerror(EROFS));
+  if (::faccessat(AT_FDCWD, state::inputPacket.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS) {
+    common::nastyGram(state::inputPacket + ": " + std::strerror(EROFS));
     keepChangedFiles();
     return -1;
   }
   lastArchiverLine.clear();
-  StatusWindow archiving(12, 18, "Archiving file");
-  int code = runArchiver(programSettings.archiverName,
-                         {"-es", "-u", packetArgument(inputPacket), std::string(workDirPath) + "*.*"});
+  common::StatusWindow archiving(12, 18, "Archiving file");
+  int code =
+      runArchiver(common::programSettings.archiverName,
+                  {"-es", "-u", packetArgument(state::inputPacket), std::string(workDirPath) + "*.*"});
   archiving.close();
   if (code != 0) {
     reportArchiverError("Archiver", code);
@@ -195,14 +200,16 @@ int repackPacket() {
   }
   removeKeepNote();
   unpackedIdentity = identityOf(unpackedPath);
-  if (isArchiverWarning(lastArchiverLine, programSettings.archiverName)) messagePopup(lastArchiverLine);
+  if (isArchiverWarning(lastArchiverLine, common::programSettings.archiverName))
+    common::messagePopup(lastArchiverLine);
   return code;
 }
 
 const std::string& archiverOutputLine() { return lastArchiverLine; }
 
 void reportArchiverError(std::string_view which, int code) {
-  nastyGram(std::string(which) + " Error " + std::to_string(code) + "!", Gram::Failure, lastArchiverLine);
+  common::nastyGram(std::string(which) + " Error " + std::to_string(code) + "!", common::Gram::Failure,
+                    lastArchiverLine);
 }
 
 bool workDirNeedsCleaning() {
@@ -244,7 +251,7 @@ void dosShell() {
   kit::flush();
   kit::suspendTerminal(kit::ClearOnSuspend::Yes);
   std::string shell = platform::commandInterpreter();
-  if (programSettings.swapOnShell) {
+  if (common::programSettings.swapOnShell) {
     // No extended or expanded memory here: the disk medium's text.
     if (xmsPresent())
       std::fputs("Swapping to XMS.\n", stdout);
@@ -260,3 +267,5 @@ void dosShell() {
   if (!cursorWasVisible) kit::hideCursor();
   kit::resumeTerminal();
 }
+
+}  // namespace paksift::packets

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace paksift::packets {
+
 // The work directory and its prefix.
 inline constexpr const char* workDirectory = "./scanwork";
 inline constexpr const char* workDirPath = "./scanwork/";
@@ -38,3 +40,5 @@ void cleanWorkDir();
 bool workDirNeedsCleaning();
 // Alt-Z: hand the terminal to the command interpreter and restore the screen.
 void dosShell();
+
+}  // namespace paksift::packets

@@ -7,6 +7,8 @@
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
 
+namespace paksift::packets {
+
 ConferenceTable conferenceTable;
 
 namespace {
@@ -148,15 +150,15 @@ bool loadConferences(std::string_view dirPrefix) {
   if (file) {
     reported = !readConferences(file);
     std::fclose(file);
-    if (reported) nastyGram("Exceeded max conferences!");
+    if (reported) common::nastyGram("Exceeded max conferences!");
   } else {
-    if (searchSettings.packetKind != PacketRep) {
-      nastyGram("Could not find CONTROL.DAT file!");
+    if (state::searchSettings.packetKind != state::PacketRep) {
+      common::nastyGram("Could not find CONTROL.DAT file!");
       reported = true;
     }
     fillUnknown();
   }
-  if (searchSettings.packetKind == PacketRep) findReplyFile(dirPrefix);
+  if (state::searchSettings.packetKind == state::PacketRep) findReplyFile(dirPrefix);
   return !reported;
 }
 
@@ -212,3 +214,5 @@ bool hasConferences() {
   }
   return false;
 }
+
+}  // namespace paksift::packets

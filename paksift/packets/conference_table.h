@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace paksift::packets {
+
 constexpr int maxConferences = 2001;
 
 struct ConferenceTable {
@@ -48,3 +50,5 @@ std::vector<std::string> conferenceNames();
 // Whether the table lists at least one conference of the packet (not only the "--?--"
 // stand-ins of a packet without a usable CONTROL.DAT).
 bool hasConferences();
+
+}  // namespace paksift::packets

@@ -16,6 +16,8 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 
+namespace paksift::packets {
+
 namespace {
 
 struct DirCloser {
@@ -140,7 +142,7 @@ PickResult pickFile(const PickerWindow& window, std::string_view pattern,
       const std::string next =
           readableDirectory(enterEntry(shown, std::string_view(entry).substr(0, entry.size() - 1)));
       if (next.empty())
-        nastyGram("Unable to read that directory!");
+        common::nastyGram("Unable to read that directory!");
       else
         shown = next;
       continue;
@@ -148,3 +150,5 @@ PickResult pickFile(const PickerWindow& window, std::string_view pattern,
     return {PickStatus::Chosen, joinPath(shown, entry)};
   }
 }
+
+}  // namespace paksift::packets

@@ -10,6 +10,8 @@
 
 #include "kit/window.h"
 
+namespace paksift::packets {
+
 struct PickerWindow {
   int top = 0, left = 0, bottom = 0, right = 0;  // widened to the widest entry
   int borderStyle = kit::BorderSingle;
@@ -44,3 +46,5 @@ bool excludedName(std::string_view name, std::span<const std::string_view> exclu
 // and the list stays on the directory shown before.
 PickResult pickFile(const PickerWindow& window, std::string_view pattern,
                     std::span<const std::string_view> exclusions);
+
+}  // namespace paksift::packets

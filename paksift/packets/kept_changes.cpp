@@ -11,6 +11,8 @@
 
 #include "paksift/packets/archiver.h"
 
+namespace paksift::packets {
+
 namespace {
 
 // The note: a directory named noteName (noteName.N when a packet entry took the name),
@@ -82,3 +84,5 @@ std::string moveWorkDirAside() {
   }
   return {};
 }
+
+}  // namespace paksift::packets

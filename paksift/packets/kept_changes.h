@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace paksift::packets {
+
 // The work directory holds a note: its files are changes of a packet that were not
 // packed back, and no unpack or clean-up may empty it.
 bool workDirHoldsKeptChanges();
@@ -15,3 +17,5 @@ void removeKeepNote();
 // Moves the work directory aside to the first free ./scanwork-keptN; the new name, or
 // "" when it could not be moved.
 std::string moveWorkDirAside();
+
+}  // namespace paksift::packets

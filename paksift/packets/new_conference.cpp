@@ -17,6 +17,8 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 
+namespace paksift::packets {
+
 namespace {
 
 struct FileCloser {
@@ -57,26 +59,27 @@ std::string controlDatWithConference(std::FILE* in, long highest, int newNumber,
 }
 
 bool rewriteControlDat(int newNumber) {
-  const std::string dir = packetDirectory();
+  const std::string dir = state::packetDirectory();
   const std::optional<std::string> original = platform::existingNoCase(dir, "control.dat");
   File in(original ? std::fopen(original->c_str(), "rb") : nullptr);
   if (!in) {
-    nastyGram("Unable to Open Original CONTROL.DAT");
+    common::nastyGram("Unable to Open Original CONTROL.DAT");
     return false;
   }
   // The new CONTROL.DAT is written as qwktmp.dat and renamed over the old one only
   // when complete.
   platform::AtomicFile out(*original, platform::findNoCase(dir, "qwktmp.dat"));
   if (out.fd() < 0) {
-    nastyGram("Unable to Open New CONTROL.DAT");
+    common::nastyGram("Unable to Open New CONTROL.DAT");
     return false;
   }
-  const std::string next =
-      controlDatWithConference(in.get(), conferenceTable.highestIndex, newNumber, searchSettings.newConferenceName);
+  const std::string next = controlDatWithConference(in.get(), conferenceTable.highestIndex, newNumber,
+                                                    state::searchSettings.newConferenceName);
   const bool readFailed = std::ferror(in.get()) != 0;
   in.reset();
   if (readFailed || !out.write(next) || !out.commit().empty()) {
-    nastyGram(readFailed ? "Unable to Open Original CONTROL.DAT" : "Unable to Open New CONTROL.DAT");
+    common::nastyGram(readFailed ? "Unable to Open Original CONTROL.DAT"
+                                 : "Unable to Open New CONTROL.DAT");
     return false;
   }
   return true;
@@ -87,7 +90,7 @@ namespace {
 std::string indexPath(int number) {
   char name[16];
   std::snprintf(name, sizeof name, "%03u.NDX", static_cast<unsigned>(number));
-  return platform::findNoCase(packetDirectory(), name);
+  return platform::findNoCase(state::packetDirectory(), name);
 }
 
 // The listed conference numbers.
@@ -121,29 +124,31 @@ bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number
   std::string records;
   records.reserve(matchBlocks.size() * 5);
   for (const std::uint32_t block : matchBlocks) {
-    for (const std::uint8_t byte : toMbfSingle(block + 1)) records.push_back(static_cast<char>(byte));
+    for (const std::uint8_t byte : qwk::toMbfSingle(block + 1))
+      records.push_back(static_cast<char>(byte));
     records.push_back(static_cast<char>(number & 0xFF));
   }
   if (!platform::replaceFile(indexPath(number), records).empty()) {
-    nastyGram("Unable to create .NDX file!");
+    common::nastyGram("Unable to create .NDX file!");
     return false;
   }
   return true;
 }
 
-OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks) {
-  OutputOutcome outcome = OutputOutcome::Declined;
-  ConfirmPrompt prompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
+state::OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks) {
+  state::OutputOutcome outcome = state::OutputOutcome::Declined;
+  common::ConfirmPrompt prompt(12, 10, 16, 55, "\n        Create New Conference Now? Y/N ");
   if (prompt) {
-    StatusWindow working(16, 40, "Working");
+    common::StatusWindow working(16, 40, "Working");
     const int number = newConferenceNumber();
-    const bool added = number >= 0 && addConference(searchSettings.newConferenceName, number) == number;
+    const bool added =
+        number >= 0 && addConference(state::searchSettings.newConferenceName, number) == number;
     bool done = false;
     bool noted = true;
     if (!added) {
       working.close();
       prompt.close();
-      nastyGram("Too many conferences!");
+      common::nastyGram("Too many conferences!");
     } else {
       // The index first, CONTROL.DAT last: a packet never lists a conference without
       // its index, and a failure takes back what was written.
@@ -161,14 +166,16 @@ OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks) {
       prompt.close();
     }
     if (done) {
-      packetChanged = 1;
-      messagePopup("Conference Created.");
+      state::packetChanged = 1;
+      common::messagePopup("Conference Created.");
     }
-    outcome = done && noted ? OutputOutcome::Done : OutputOutcome::Failed;
+    outcome = done && noted ? state::OutputOutcome::Done : state::OutputOutcome::Failed;
   }
-  if (!batchMode) {
-    searchSettings.outputMethod = OutputScreen;
-    showSettingsPanel();
+  if (!common::batchMode) {
+    state::searchSettings.outputMethod = state::OutputScreen;
+    state::showSettingsPanel();
   }
   return outcome;
 }
+
+}  // namespace paksift::packets

@@ -9,10 +9,12 @@
 
 #include "paksift/state/output_outcome.h"
 
+namespace paksift::packets {
+
 // Ask (unless batchMode), then add the conference newConferenceName to the table and to
 // CONTROL.DAT and write its index of every match; reports with pop-ups. Unless batchMode,
 // the output method returns to Screen and the settings panel is redrawn.
-OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks);
+state::OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks);
 // The text of CONTROL.DAT read from `in` with its count line set to `highest` and the
 // pair (newNumber, name) inserted after the first `highest` pairs; the rest is copied
 // unchanged. Shows nothing; a read error is left in the file's error flag.
@@ -24,3 +26,5 @@ bool rewriteControlDat(int newNumber);
 // Write <number>.NDX in the packet directory: one record per match block. False (after a
 // NastyGram) when it could not be written.
 bool writeConferenceIndex(std::span<const std::uint32_t> matchBlocks, int number);
+
+}  // namespace paksift::packets

@@ -8,6 +8,8 @@
 
 #include "paksift/packets/archiver.h"
 
+namespace paksift::packets {
+
 namespace {
 
 // The absolute path with every link resolved; "" when it cannot be resolved.
@@ -50,3 +52,5 @@ PacketRefusal packetRefusal(const std::string& path) {
   }
   return {};
 }
+
+}  // namespace paksift::packets

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace paksift::packets {
+
 struct PacketIdentity {
   unsigned long device = 0, inode = 0;
   long long size = 0;
@@ -25,3 +27,5 @@ struct PacketRefusal {
   bool refused() const { return !message.empty(); }
 };
 PacketRefusal packetRefusal(const std::string& path);
+
+}  // namespace paksift::packets

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace paksift::packets {
+
 // The packet whose files are in the work directory now; "xxx" when none.
 extern std::string unpackedPacket;
 
@@ -17,3 +19,5 @@ void enterArchiverName(bool unarchiver);
 
 // Start values (tests).
 void resetPacketMenu();
+
+}  // namespace paksift::packets

@@ -5,6 +5,8 @@
 
 #include "platform/child.h"
 
+namespace paksift::packets {
+
 namespace {
 
 std::vector<std::string> splitWords(std::string_view text) {
@@ -58,3 +60,5 @@ std::string shellQuote(std::string_view word) {
   quoted += '\'';
   return quoted;
 }
+
+}  // namespace paksift::packets

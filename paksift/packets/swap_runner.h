@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace paksift::packets {
+
 // Result codes of swapRun.
 enum SwapStatus {
   SwapRan = 0,        // the child ran; exitByte is its exit code
@@ -33,3 +35,5 @@ bool emsPresent();
 // A word quoted for the shell, so that it reaches the program as one argument whatever
 // it holds: 'it'\''s' for it's.
 std::string shellQuote(std::string_view word);
+
+}  // namespace paksift::packets

@@ -2,6 +2,8 @@
 
 #include "paksift/packets/archiver.h"
 
+namespace paksift::packets {
+
 namespace {
 
 // Busy: another run holds it. Any other failure (a filesystem without locks, a folder
@@ -19,3 +21,5 @@ std::string WorkDirLock::take(const std::string& bypassDirectory) {
   if (!bypassDirectory.empty() && busy(bypass_, bypassDirectory)) return bypassDirectory + inUse;
   return {};
 }
+
+}  // namespace paksift::packets

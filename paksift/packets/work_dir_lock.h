@@ -6,6 +6,8 @@
 
 #include "platform/file_lock.h"
 
+namespace paksift::packets {
+
 class WorkDirLock {
  public:
   // Locks the current directory and, when given, the bypass directory. Returns "" or the
@@ -15,3 +17,5 @@ class WorkDirLock {
  private:
   platform::FileLock folder_, bypass_;
 };
+
+}  // namespace paksift::packets

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace paksift::qwk {
+
 namespace {
 
 bool isBlankOrNul(char c) { return c == ' ' || c == '\0'; }
@@ -180,3 +182,5 @@ bool readNextMessage(PacketStream& stream, MessageCursor& cursor, std::uint32_t&
       std::min<std::uint64_t>(std::uint64_t{cursor.next} + blocks, std::uint64_t{maxBlockIndex} + 1));
   return true;
 }
+
+}  // namespace paksift::qwk

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace paksift::qwk {
+
 constexpr int blockSize = 128;
 // NDX record numbers are MBF singles, exact up to 2^24.
 constexpr std::uint32_t maxBlockIndex = (1u << 24) - 2;
@@ -103,3 +105,5 @@ bool writeHeaderAt(PacketStream& stream, std::uint32_t headerIndex, const Messag
 
 // MBF single-precision encoding of a record number 1 <= n < 2^24.
 std::array<std::uint8_t, 4> toMbfSingle(std::uint32_t n);
+
+}  // namespace paksift::qwk

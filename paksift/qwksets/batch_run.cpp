@@ -14,51 +14,54 @@
 #include "paksift/state/search_settings.h"
 #include "platform/files.h"
 
+namespace paksift::qwksets {
+
 namespace {
 
 // The packet directory whose CONTROL.DAT (or reply file) the sets search.
 std::string batchPacketPrefix() {
-  if (!bypassUnpack) return workDirPath;
-  return workDirPrefix.empty() ? std::string("./") : workDirPrefix;
+  if (!state::bypassUnpack) return packets::workDirPath;
+  return state::workDirPrefix.empty() ? std::string("./") : state::workDirPrefix;
 }
 
 // The conference table depends on the packet kind (a reply packet names its reply file
 // through it), so it is loaded with the kind of the set about to run. False when a
 // failure was reported.
 bool loadConferencesForKind(std::int16_t kind) {
-  searchSettings.packetKind = kind;
-  return loadConferences(batchPacketPrefix());
+  state::searchSettings.packetKind = kind;
+  return packets::loadConferences(batchPacketPrefix());
 }
 
 }  // namespace
 
 int runBatch() {
-  std::printf("\n%s", usageBannerLine().c_str());
-  std::printf("\n\nProcessing Qwksets on file: %s\n", inputPacket.c_str());
+  std::printf("\n%s", state::usageBannerLine().c_str());
+  std::printf("\n\nProcessing Qwksets on file: %s\n", state::inputPacket.c_str());
   std::fflush(stdout);
-  if (inputPacket.empty()) {
-    nastyGram("You must define an input packet!");
+  if (state::inputPacket.empty()) {
+    common::nastyGram("You must define an input packet!");
     return BatchNotRun;
   }
   const std::string setPath = qwkSetPath();
   if (!platform::pathExists(setPath)) {
-    nastyGram("There are no QwkSets defined!");
+    common::nastyGram("There are no QwkSets defined!");
     return BatchNotRun;
   }
   auto sets = readQwkSets(setPath);
   if (!sets) {
-    nastyGram("Unable to read PAKSIFT.SET!");
+    common::nastyGram("Unable to read PAKSIFT.SET!");
     return BatchNotRun;
   }
   // Under /b the start-up loaded the table as a message packet.
-  std::int16_t loadedKind = PacketQwk;
-  if (!bypassUnpack) {
-    int code = unpackPacket(inputPacket);
+  std::int16_t loadedKind = state::PacketQwk;
+  if (!state::bypassUnpack) {
+    int code = packets::unpackPacket(state::inputPacket);
     if (code != 0) {
-      reportArchiverError("Unarchiver", code);
+      packets::reportArchiverError("Unarchiver", code);
       return BatchNotRun;
     }
-    loadedKind = sets->empty() ? searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
+    loadedKind =
+        sets->empty() ? state::searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
     // Reported, but the run's status counts only the sets' own steps.
     static_cast<void>(loadConferencesForKind(loadedKind));
   }
@@ -71,12 +74,14 @@ int runBatch() {
     std::printf("\tQwkset Description: %s\n", recordDescription(record).c_str());
     std::fflush(stdout);
     recallRecord(record);
-    if (searchSettings.packetKind != loadedKind) {
-      loadedKind = searchSettings.packetKind;
+    if (state::searchSettings.packetKind != loadedKind) {
+      loadedKind = state::searchSettings.packetKind;
       if (!loadConferencesForKind(loadedKind)) setFailed = true;
     }
-    if (scanPacket().failed()) setFailed = true;
-    if (earlyExitStatus != 0) return BatchSetFailed;
+    if (search::scanPacket().failed()) setFailed = true;
+    if (state::earlyExitStatus != 0) return BatchSetFailed;
   }
   return setFailed ? BatchSetFailed : BatchDone;
 }
+
+}  // namespace paksift::qwksets

@@ -1,6 +1,8 @@
 // The unattended run of every QwkSet against one packet (/q).
 #pragma once
 
+namespace paksift::qwksets {
+
 // Exit statuses of an unattended run (the shutdown's re-pack adds the last; a run cut
 // short for want of memory ends with 9 as an interactive one does).
 enum BatchStatus : int {
@@ -12,3 +14,5 @@ enum BatchStatus : int {
 
 // Runs every set; returns BatchDone, BatchNotRun or BatchSetFailed.
 int runBatch();
+
+}  // namespace paksift::qwksets

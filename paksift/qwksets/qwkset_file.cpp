@@ -11,6 +11,8 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 
+namespace paksift::qwksets {
+
 namespace {
 
 // A text field: the bytes up to the terminator; the rest of the field is zeros.
@@ -52,7 +54,7 @@ platform::FileLock lockSetDirectory(const std::string& path) {
 
 }  // namespace
 
-std::string qwkSetPath() { return settingsDirectory() + "PAKSIFT.SET"; }
+std::string qwkSetPath() { return common::settingsDirectory() + "PAKSIFT.SET"; }
 
 std::int16_t recordWord(const QwkSetRecord& record, int offset) {
   return static_cast<std::int16_t>(record[offset] | (record[offset + 1] << 8));
@@ -67,11 +69,11 @@ std::string padDescription(std::string_view entry) {
 
 QwkSetRecord makeQwkSetRecord(std::string_view description) {
   QwkSetRecord record{};
-  const auto& s = searchSettings;
+  const auto& s = state::searchSettings;
   putText(record, qwkset::description, qwkset::descriptionLen, description);
   putText(record, qwkset::outputFile, qwkset::outputFileLen, s.outputFile);
   putText(record, qwkset::outputDirectory, qwkset::outputDirectoryLen,
-          programSettings.outputDirectory);
+          common::programSettings.outputDirectory);
   putText(record, qwkset::newConferenceName, qwkset::newConferenceNameLen, s.newConferenceName);
   putText(record, qwkset::searchString1, qwkset::searchStringLen, s.searchString1);
   putText(record, qwkset::searchString2, qwkset::searchStringLen, s.searchString2);
@@ -92,9 +94,9 @@ std::string recordDescription(const QwkSetRecord& record) {
 }
 
 void recallRecord(const QwkSetRecord& record) {
-  auto& s = searchSettings;
+  auto& s = state::searchSettings;
   s.outputFile = getText(record, qwkset::outputFile, qwkset::outputFileLen);
-  programSettings.outputDirectory =
+  common::programSettings.outputDirectory =
       getText(record, qwkset::outputDirectory, qwkset::outputDirectoryLen);
   s.newConferenceName = getText(record, qwkset::newConferenceName, qwkset::newConferenceNameLen);
   s.searchString1 = getText(record, qwkset::searchString1, qwkset::searchStringLen);
@@ -134,7 +136,7 @@ std::string appendQwkSet(const std::string& path, const QwkSetRecord& record) {
 }
 
 std::string appendToSetFile(const QwkSetRecord& record) {
-  if (!makeSettingsDirectory().empty()) return std::string(qwkSetWriteError);
+  if (!common::makeSettingsDirectory().empty()) return std::string(qwkSetWriteError);
   return appendQwkSet(qwkSetPath(), record);
 }
 
@@ -153,3 +155,5 @@ std::string deleteQwkSetAt(const std::string& path, std::size_t index, const Qwk
   if (!platform::replaceFile(path, recordsToBytes(*records)).empty()) return std::string(qwkSetWriteError);
   return "";
 }
+
+}  // namespace paksift::qwksets

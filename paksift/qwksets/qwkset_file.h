@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace paksift::qwksets {
+
 constexpr std::size_t qwkSetRecordSize = 393;
 using QwkSetRecord = std::array<std::uint8_t, qwkSetRecordSize>;
 
@@ -60,3 +62,5 @@ std::string appendToSetFile(const QwkSetRecord& record);
 // file is removed when no record remains. Returns an error text or "".
 std::string deleteQwkSetAt(const std::string& path, std::size_t index,
                            const QwkSetRecord* expected = nullptr);
+
+}  // namespace paksift::qwksets

@@ -23,6 +23,8 @@
 #include "paksift/state/settings_panel.h"
 #include "platform/files.h"
 
+namespace paksift::qwksets {
+
 namespace {
 
 constexpr int saveTag = 100, recallTag = 101, deleteTag = 102;
@@ -39,12 +41,12 @@ std::optional<ChosenSet> chooseQwkSet(std::string_view title) {
   if (platform::pathExists(path)) {
     records = readQwkSets(path);
     if (!records) {
-      nastyGram(qwkSetReadError);
+      common::nastyGram(qwkSetReadError);
       return std::nullopt;
     }
   }
   if (!records || records->empty()) {
-    nastyGram("There are no QwkSets defined!");
+    common::nastyGram("There are no QwkSets defined!");
     return std::nullopt;
   }
   std::vector<std::string> descriptions;
@@ -54,14 +56,15 @@ std::optional<ChosenSet> chooseQwkSet(std::string_view title) {
   kit::PickList list;
   list.top = 8;
   list.left = 16;
-  list.bottom = std::min(static_cast<int>(descriptions.size()) + 9, programSettings.screenLastRow - 3);
+  list.bottom =
+      std::min(static_cast<int>(descriptions.size()) + 9, common::programSettings.screenLastRow - 3);
   list.borderStyle = kit::BorderSingle;
-  list.borderAttr = colorOf(StringInputBorder);
-  list.textAttr = colorOf(StringInputText);
-  list.barAttr = colorOf(StringInputSelectBar);
+  list.borderAttr = common::colorOf(common::StringInputBorder);
+  list.textAttr = common::colorOf(common::StringInputText);
+  list.barAttr = common::colorOf(common::StringInputSelectBar);
   list.onOpen = [title] {
-    kit::addShadow(colorOf(Shadow));
-    kit::setTitle(title, kit::TitlePos::Center, colorOf(StringInputBorder));
+    kit::addShadow(common::colorOf(common::Shadow));
+    kit::setTitle(title, kit::TitlePos::Center, common::colorOf(common::StringInputBorder));
   };
   const int chosen = kit::pickList(list, descriptions);
   if (chosen < 0) return std::nullopt;
@@ -70,14 +73,17 @@ std::optional<ChosenSet> chooseQwkSet(std::string_view title) {
 
 // "Are you Sure? Y/N" under the set's description: true only for Y or y.
 bool confirmDelete(std::string_view description) {
-  const kit::WindowHandle window = kit::openWindow(9, 7, 15, 69, kit::BorderDoubleHorz, colorOf(VerifyBorder),
-                                                   colorOf(VerifyText));
+  const kit::WindowHandle window =
+      kit::openWindow(9, 7, 15, 69, kit::BorderDoubleHorz, common::colorOf(common::VerifyBorder),
+                      common::colorOf(common::VerifyText));
   if (window == 0) return false;
-  kit::addShadow(colorOf(Shadow));
-  kit::setTitle("[Delete This QwkSet?]", kit::TitlePos::Center, colorOf(VerifyBorder));
-  const std::string_view text = clip(trimRight(description), static_cast<std::size_t>(kit::windowCols()));
-  kit::writeAt(1, (kit::windowCols() - static_cast<int>(text.size())) / 2, colorOf(VerifyText), text);
-  kit::writeAt(4, 21, colorOf(VerifyText) | 0x80, "Are you Sure? Y/N ");
+  kit::addShadow(common::colorOf(common::Shadow));
+  kit::setTitle("[Delete This QwkSet?]", kit::TitlePos::Center, common::colorOf(common::VerifyBorder));
+  const std::string_view text =
+      common::clip(common::trimRight(description), static_cast<std::size_t>(kit::windowCols()));
+  kit::writeAt(1, (kit::windowCols() - static_cast<int>(text.size())) / 2,
+               common::colorOf(common::VerifyText), text);
+  kit::writeAt(4, 21, common::colorOf(common::VerifyText) | 0x80, "Are you Sure? Y/N ");
   bool yes = false;
   for (;;) {
     const kit::KeyCode key = kit::getKey();
@@ -95,28 +101,30 @@ bool confirmDelete(std::string_view description) {
 }  // namespace
 
 void saveQwkSet() {
-  if (searchSettings.searchString1.empty()) {
-    nastyGram("You must define a search string!");
+  if (state::searchSettings.searchString1.empty()) {
+    common::nastyGram("You must define a search string!");
     return;
   }
   // A set keeps 79 characters of each path; a cut one could name another file.
-  if (searchSettings.outputFile.size() > maxPathLength) {
-    nastyGram("The output file's path is longer than 79 characters!");
+  if (state::searchSettings.outputFile.size() > common::maxPathLength) {
+    common::nastyGram("The output file's path is longer than 79 characters!");
     return;
   }
-  if (programSettings.outputDirectory.size() > maxPathLength) {
-    nastyGram("The output directory is longer than 79 characters!");
+  if (common::programSettings.outputDirectory.size() > common::maxPathLength) {
+    common::nastyGram("The output directory is longer than 79 characters!");
     return;
   }
   std::string entry;
   {
     // Wide enough to show all 65 characters of the description.
-    EntryWindow window(3, 8, 5, 78, MiscInputBorder, MiscInputText, "\xB5" "Enter Description for this QwkSet:\xC6");
+    common::EntryWindow window(3, 8, 5, 78, common::MiscInputBorder, common::MiscInputText,
+                               "\xB5"
+                               "Enter Description for this QwkSet:\xC6");
     if (!window.open()) return;
-    if (!editField(2, 65, kit::CharClass::Printable, MiscInputText, entry)) return;
+    if (!common::editField(2, 65, kit::CharClass::Printable, common::MiscInputText, entry)) return;
   }
   const std::string error = appendToSetFile(makeQwkSetRecord(padDescription(entry)));
-  if (!error.empty()) nastyGram(error);
+  if (!error.empty()) common::nastyGram(error);
 }
 
 void recallQwkSet() {
@@ -124,24 +132,27 @@ void recallQwkSet() {
   if (!chosen) return;
   recallRecord(chosen->record);
   // Under /b the packet name follows the recalled kind, as the Messages/Replies toggle sets it.
-  if (bypassUnpack)
-    inputPacket = searchSettings.packetKind == PacketQwk ? std::string("MESSAGES.DAT")
-                                                         : conferenceTable.packetId + ".MSG";
+  if (state::bypassUnpack)
+    state::inputPacket = state::searchSettings.packetKind == state::PacketQwk
+                             ? std::string("MESSAGES.DAT")
+                             : packets::conferenceTable.packetId + ".MSG";
 }
 
 void deleteQwkSet() {
   const std::optional<ChosenSet> chosen = chooseQwkSet("[QwkSet to Delete:]");
   if (!chosen || !confirmDelete(recordDescription(chosen->record))) return;
   const std::string error = deleteQwkSetAt(qwkSetPath(), chosen->index, &chosen->record);
-  if (!error.empty()) nastyGram(error);
+  if (!error.empty()) common::nastyGram(error);
 }
 
 void qwkSetsMenu() {
-  kit::Menu menu = pulldownMenu(1, 55, 5, 74);
-  menu.items = {pulldownItem(0, "Save Current Set", 'S', saveTag, saveQwkSet),
-                pulldownItem(1, "Recall Saved Set", 'R', recallTag, recallQwkSet),
-                pulldownItem(2, "Delete Saved Set", 'D', deleteTag, deleteQwkSet)};
+  kit::Menu menu = common::pulldownMenu(1, 55, 5, 74);
+  menu.items = {common::pulldownItem(0, "Save Current Set", 'S', saveTag, saveQwkSet),
+                common::pulldownItem(1, "Recall Saved Set", 'R', recallTag, recallQwkSet),
+                common::pulldownItem(2, "Delete Saved Set", 'D', deleteTag, deleteQwkSet)};
   menu.initialTag = saveTag;
   kit::runMenu(menu);
-  showSettingsPanel();
+  state::showSettingsPanel();
 }
+
+}  // namespace paksift::qwksets

@@ -2,8 +2,11 @@
 // into it, or delete one from PAKSIFT.SET.
 #pragma once
 
+namespace paksift::qwksets {
+
 void qwkSetsMenu();
 void saveQwkSet();
 void recallQwkSet();
 void deleteQwkSet();
 
+}  // namespace paksift::qwksets

@@ -16,6 +16,8 @@
 #include "paksift/search/reader.h"
 #include "paksift/state/program_state.h"
 
+namespace paksift::search {
+
 namespace {
 
 std::string formatted(const char* format, auto... values) {
@@ -27,10 +29,10 @@ std::string formatted(const char* format, auto... values) {
 }
 
 // The three header rows above the reader, written as cells and cut at the screen edge.
-void drawMessageHeading(const MessageHeader& header, int conference) {
-  const ShownFields shown = shownFields(header);
-  const std::string name(conferenceName(conference));
-  const std::uint8_t attr = colorOf(ViewingTitle);
+void drawMessageHeading(const qwk::MessageHeader& header, int conference) {
+  const qwk::ShownFields shown = qwk::shownFields(header);
+  const std::string name(packets::conferenceName(conference));
+  const std::uint8_t attr = common::colorOf(common::ViewingTitle);
   kit::writeAt(0, 0, attr, formatted("    To: %25s Date: %8s (%5s)", shown.to.c_str(),
                                      shown.date.c_str(), shown.time.c_str()));
   kit::writeAt(1, 0, attr, formatted("  From: %25s Message: %7s      Refer: %8s", shown.from.c_str(),
@@ -40,51 +42,52 @@ void drawMessageHeading(const MessageHeader& header, int conference) {
 }
 
 // Write a changed active flag back into the reply's header; reports a failed write.
-void writeActiveFlag(PacketStream& stream, std::uint32_t headerIndex, MessageHeader header, bool replyAlive) {
-  const bool wasAlive = header[hdr::active] == replyActive;
+void writeActiveFlag(qwk::PacketStream& stream, std::uint32_t headerIndex, qwk::MessageHeader header,
+                     bool replyAlive) {
+  const bool wasAlive = header[qwk::hdr::active] == qwk::replyActive;
   if (replyAlive == wasAlive) return;
-  header[hdr::active] = replyAlive ? replyActive : replyKilled;
-  noteComingChange();
-  if (writeHeaderAt(stream, headerIndex, header)) {
-    packetChanged = 1;
+  header[qwk::hdr::active] = replyAlive ? qwk::replyActive : qwk::replyKilled;
+  packets::noteComingChange();
+  if (qwk::writeHeaderAt(stream, headerIndex, header)) {
+    state::packetChanged = 1;
   } else {
-    noteChangeNotMade();
-    nastyGram("Unable to update the reply file!");
+    packets::noteChangeNotMade();
+    common::nastyGram("Unable to update the reply file!");
   }
 }
 
 // Show one message: heading, reader, then the write-back of Kill Reply. Returns where
 // the user goes next (back to the list when the message cannot be shown).
-ReaderExit showMessage(PacketStream& stream, std::uint32_t headerIndex) {
-  MessageHeader header{};
+ReaderExit showMessage(qwk::PacketStream& stream, std::uint32_t headerIndex) {
+  qwk::MessageHeader header{};
   std::string text;
-  if (!readMessageAt(stream, headerIndex, header, text)) {
-    nastyGram("Unable to read that message!");
+  if (!qwk::readMessageAt(stream, headerIndex, header, text)) {
+    common::nastyGram("Unable to read that message!");
     return ReaderExit::BackToList;
   }
-  MessageHeader working = header;
-  applyConferenceRule(working);
-  const std::vector<std::string_view> lines = shownLines(text);
+  qwk::MessageHeader working = header;
+  qwk::applyConferenceRule(working);
+  const std::vector<std::string_view> lines = qwk::shownLines(text);
 
-  const kit::ScopedWindow heading(0, 0, 2, 79, kit::BorderNone, colorOf(ViewingTitle),
-                                  colorOf(ViewingTitle));
-  if (heading) drawMessageHeading(header, conferenceNumber(working));
-  const bool replyAlive = header[hdr::active] == replyActive;
+  const kit::ScopedWindow heading(0, 0, 2, 79, kit::BorderNone, common::colorOf(common::ViewingTitle),
+                                  common::colorOf(common::ViewingTitle));
+  if (heading) drawMessageHeading(header, qwk::conferenceNumber(working));
+  const bool replyAlive = header[qwk::hdr::active] == qwk::replyActive;
   ReaderWindow window;
   window.top = 3;
   window.left = 0;
-  window.bottom = programSettings.screenLastRow - 1;
+  window.bottom = common::programSettings.screenLastRow - 1;
   window.right = 79;
   window.borderStyle = kit::BorderDoubleHorz;
-  window.borderAttr = colorOf(ViewingBorder);
-  window.textAttr = colorOf(ViewingText);
+  window.borderAttr = common::colorOf(common::ViewingBorder);
+  window.textAttr = common::colorOf(common::ViewingText);
   const std::optional<ReaderOutcome> outcome = runReader(window, lines, replyAlive);
   if (!outcome) return ReaderExit::BackToList;
   writeActiveFlag(stream, headerIndex, header, outcome->replyAlive);
   return outcome->exit;
 }
 
-int nearestMarked(const MatchList& matches, int from, int step) {
+int nearestMarked(const state::MatchList& matches, int from, int step) {
   for (int i = from + step; i >= 0 && i < matches.count(); i += step)
     if (matches.marked(i)) return i;
   return -1;
@@ -92,17 +95,17 @@ int nearestMarked(const MatchList& matches, int from, int step) {
 
 }  // namespace
 
-void browseMatches(MatchList& matches, PacketStream& stream) {
+void browseMatches(state::MatchList& matches, qwk::PacketStream& stream) {
   const kit::HiddenCursor hiddenCursor;
   MatchListWindow list;
   list.top = 0;
   list.left = 0;
-  list.bottom = programSettings.screenLastRow - 1;
+  list.bottom = common::programSettings.screenLastRow - 1;
   list.right = 79;
   list.borderStyle = kit::BorderDoubleHorz;
-  list.borderAttr = colorOf(SelectionBorder);
-  list.textAttr = colorOf(SelectionText);
-  list.barAttr = colorOf(SelectionBar);
+  list.borderAttr = common::colorOf(common::SelectionBorder);
+  list.textAttr = common::colorOf(common::SelectionText);
+  list.barAttr = common::colorOf(common::SelectionBar);
   list.onOpen = drawMatchTitles;
   const int last = matches.count() - 1;
   for (;;) {
@@ -130,3 +133,5 @@ void browseMatches(MatchList& matches, PacketStream& stream) {
     }
   }
 }
+
+}  // namespace paksift::search

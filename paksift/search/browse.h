@@ -4,6 +4,10 @@
 #include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
 
+namespace paksift::search {
+
 // Runs until the user leaves the match list. A reply killed or revived in the reader
 // has its active flag written back into the message file (packetChanged is then set).
-void browseMatches(MatchList& matches, PacketStream& stream);
+void browseMatches(state::MatchList& matches, qwk::PacketStream& stream);
+
+}  // namespace paksift::search

@@ -6,27 +6,35 @@
 #include "paksift/search/display_line.h"
 #include "paksift/state/match_list.h"
 
-ScanOptions programScanOptions;
+namespace paksift::search {
+
+engine::ScanOptions programScanOptions;
 
 namespace {
 
-Field fieldFor(int code) {
+engine::Field fieldFor(int code) {
   switch (code) {
-    case FieldTo: return Field::To;
-    case FieldFrom: return Field::From;
-    case FieldSubject: return Field::Subject;
-    case FieldMessageBody: return Field::MessageBody;
-    case FieldConference: return Field::Conference;
-    default: return Field::EntireMessage;
+    case state::FieldTo:
+      return engine::Field::To;
+    case state::FieldFrom:
+      return engine::Field::From;
+    case state::FieldSubject:
+      return engine::Field::Subject;
+    case state::FieldMessageBody:
+      return engine::Field::MessageBody;
+    case state::FieldConference:
+      return engine::Field::Conference;
+    default:
+      return engine::Field::EntireMessage;
   }
 }
 
 // Fills the match list: a display line (when kept) and the header block of each match,
 // until the list's capacity is reached.
-class MatchListSink : public MatchSink {
+class MatchListSink : public engine::MatchSink {
  public:
-  MatchListSink(MatchList& list, bool keepLines) : list_(list), keepLines_(keepLines) {}
-  bool matched(std::uint32_t headerBlock, const MessageHeader& header) override {
+  MatchListSink(state::MatchList& list, bool keepLines) : list_(list), keepLines_(keepLines) {}
+  bool matched(std::uint32_t headerBlock, const qwk::MessageHeader& header) override {
     if (keepLines_) list_.lines.push_back(makeDisplayLine(header));
     list_.blocks.push_back(headerBlock);
     return list_.capacity == 0 || list_.blocks.size() < list_.capacity;
@@ -37,28 +45,34 @@ class MatchListSink : public MatchSink {
   }
 
  private:
-  MatchList& list_;
+  state::MatchList& list_;
   bool keepLines_;
 };
 
 }  // namespace
 
-Query queryFor(const SearchSettings& settings) {
+engine::Query queryFor(const state::SearchSettings& settings) {
   const int mode = settings.negationMode;
-  Query query;
-  query.first = {settings.searchString1, fieldFor(settings.searchField1), firstNegated(mode)};
-  if (isMultipleSearch(mode))
-    query.second = Term{settings.searchString2, fieldFor(settings.searchField2), secondNegated(mode)};
-  query.logic = settings.logic == LogicAnd ? Logic::And : Logic::Or;
-  query.letters = settings.caseInsensitive == 1 ? LetterCase::Insensitive : LetterCase::Sensitive;
-  query.matchesNothing = mode < NegationSingle || mode > NegationBothNot;
+  engine::Query query;
+  query.first = {settings.searchString1, fieldFor(settings.searchField1), state::firstNegated(mode)};
+  if (state::isMultipleSearch(mode))
+    query.second = engine::Term{settings.searchString2, fieldFor(settings.searchField2),
+                                state::secondNegated(mode)};
+  query.logic = settings.logic == state::LogicAnd ? engine::Logic::And : engine::Logic::Or;
+  query.letters =
+      settings.caseInsensitive == 1 ? engine::LetterCase::Insensitive : engine::LetterCase::Sensitive;
+  query.matchesNothing = mode < state::NegationSingle || mode > state::NegationBothNot;
   return query;
 }
 
-ScanEnd collectMatches(const std::string& path, MatchList& matches, bool keepLines, std::uint32_t* lastIndex) {
-  const Matcher matcher(queryFor(searchSettings), [](int number) { return conferenceName(number); });
+engine::ScanEnd collectMatches(const std::string& path, state::MatchList& matches, bool keepLines,
+                               std::uint32_t* lastIndex) {
+  const engine::Matcher matcher(queryFor(state::searchSettings),
+                                [](int number) { return packets::conferenceName(number); });
   MatchListSink sink(matches, keepLines);
-  const ScanResult result = scanMessageFile(path, matcher, sink, programScanOptions);
+  const engine::ScanResult result = engine::scanMessageFile(path, matcher, sink, programScanOptions);
   if (lastIndex) *lastIndex = static_cast<std::uint32_t>(std::min<std::uint64_t>(result.lastIndex, UINT32_MAX));
   return result.end;
 }
+
+}  // namespace paksift::search

@@ -3,5 +3,9 @@
 #include "paksift/qwk/packet_files.h"
 #include "paksift/state/match_list.h"
 
+namespace paksift::search {
+
 // The display line of a matching message: marked, with To, From and the start of Subject.
-DisplayLine makeDisplayLine(const MessageHeader& header);
+state::DisplayLine makeDisplayLine(const qwk::MessageHeader& header);
+
+}  // namespace paksift::search

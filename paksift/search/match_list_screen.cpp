@@ -8,11 +8,13 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+namespace paksift::search {
+
 namespace {
 
 // A display line as drawn: all of its bytes, a NUL shown as a blank.
-std::string shownLine(const DisplayLine& line) {
-  std::string text(line.data(), displayLineLength);
+std::string shownLine(const state::DisplayLine& line) {
+  std::string text(line.data(), state::displayLineLength);
   for (char& c : text)
     if (c == '\0') c = ' ';
   return text;
@@ -25,10 +27,10 @@ std::uint8_t reverseOf(std::uint8_t attr) {
 
 }  // namespace
 
-int runMatchList(const MatchListWindow& window, std::span<DisplayLine> lines) {
+int runMatchList(const MatchListWindow& window, std::span<state::DisplayLine> lines) {
   if (lines.empty()) return -1;
   const int border = window.borderStyle == kit::BorderNone ? 0 : 1;
-  const int widest = displayLineLength;
+  const int widest = state::displayLineLength;
   const int right = window.right >= 0 ? window.right : window.left + widest + (border ? 1 : -1);
   const int innerWidth = right - window.left + 1 - 2 * border;
   const int innerRows = window.bottom - window.top + 1 - 2 * border;
@@ -81,7 +83,7 @@ int runMatchList(const MatchListWindow& window, std::span<DisplayLine> lines) {
       case kit::ListAction::Left:
         return -1;
       case kit::ListAction::Toggle:
-        toggleMatchMark(lines[static_cast<std::size_t>(result.entry)]);
+        state::toggleMatchMark(lines[static_cast<std::size_t>(result.entry)]);
         kit::drawListChange(view, result.change, draw);
         if (view.onPage(result.entry))
           draw(result.entry, view.pageRowOf(result.entry),
@@ -95,9 +97,11 @@ int runMatchList(const MatchListWindow& window, std::span<DisplayLine> lines) {
 }
 
 void drawMatchTitles() {
-  const std::uint8_t attr = colorOf(SelectionTitle);
+  const std::uint8_t attr = common::colorOf(common::SelectionTitle);
   kit::putBorderText("To", 0, 4, attr);
   kit::putBorderText("From", 0, 29, attr);
   kit::putBorderText("Subj", 0, 54, attr);
   kit::putBorderText("<<Space/Middle Btn>> to Mark/Unmark", 1, 21, attr);
 }
+
+}  // namespace paksift::search

@@ -7,6 +7,8 @@
 
 #include "paksift/state/match_list.h"
 
+namespace paksift::search {
+
 struct MatchListWindow {
   int top = 0, left = 0, bottom = 0;
   int right = -1;  // -1: as wide as a display line plus the border
@@ -19,8 +21,10 @@ struct MatchListWindow {
 // Show the lines and let the user mark, move and choose. Result: the index chosen with
 // Enter or the left button, or -1 when the user left (Esc, right button) or the window
 // cannot be shown. The window is closed on return; the marks stay in the lines.
-int runMatchList(const MatchListWindow& window, std::span<DisplayLine> lines);
+int runMatchList(const MatchListWindow& window, std::span<state::DisplayLine> lines);
 
 // The column titles on the top border and the marking hint on the bottom border of the
 // active window.
 void drawMatchTitles();
+
+}  // namespace paksift::search

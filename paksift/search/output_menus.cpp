@@ -22,25 +22,28 @@
 #include "paksift/state/settings_panel.h"
 #include "platform/files.h"
 
+namespace paksift::search {
+
 namespace {
 
 constexpr int tagBase = 80;
-constexpr int screenTag = tagBase + OutputScreen, newTag = tagBase + OutputAsciiNew,
-              appendTag = tagBase + OutputAsciiAppend, printerTag = tagBase + OutputPrinter,
-              conferenceTag = tagBase + OutputNewConference;
+constexpr int screenTag = tagBase + state::OutputScreen, newTag = tagBase + state::OutputAsciiNew,
+              appendTag = tagBase + state::OutputAsciiAppend,
+              printerTag = tagBase + state::OutputPrinter,
+              conferenceTag = tagBase + state::OutputNewConference;
 
 constexpr std::array<std::string_view, 10> appendExclusions = {
     ".exe", ".com", ".bat", ".qwk", ".obj", ".lib", ".zip", ".arc", ".rep", ".sys"};
 
 // The path typed into an output entry window; false on Esc.
 bool enterOutputPath(std::string_view title, int usualLength, std::string start, std::string& path) {
-  EntryWindow window(3, 8, 5, 67, MiscInputBorder, MiscInputText, title);
+  common::EntryWindow window(3, 8, 5, 67, common::MiscInputBorder, common::MiscInputText, title);
   if (!window.open()) return false;
-  if (!editField(2, pathFieldLength(usualLength, start), kit::CharClass::FileName, MiscInputText, start,
-                 FieldKind::Path))
+  if (!common::editField(2, common::pathFieldLength(usualLength, start), kit::CharClass::FileName,
+                         common::MiscInputText, start, common::FieldKind::Path))
     return false;
   kit::hideCursor();
-  path = fieldPath(start);
+  path = common::fieldPath(start);
   return true;
 }
 
@@ -56,73 +59,80 @@ bool canCreate(const std::string& path) {
 }  // namespace
 
 void enterNewOutputFile() {
-  const std::string start = searchSettings.outputFile.empty() ? programSettings.outputDirectory
-                                                              : searchSettings.outputFile;
+  const std::string start = state::searchSettings.outputFile.empty()
+                                ? common::programSettings.outputDirectory
+                                : state::searchSettings.outputFile;
   std::string path;
   if (!enterOutputPath("\xB5Output Path\\Filename\xC6", 55, start, path)) return;
   if (platform::pathExists(path)) {
-    nastyGram("That file already exists!");
+    common::nastyGram("That file already exists!");
   } else if (path.empty() || !canCreate(path)) {
-    nastyGram("Unable to open that file!");
+    common::nastyGram("Unable to open that file!");
   } else {
-    searchSettings.outputFile = path;
-    searchSettings.outputMethod = OutputAsciiNew;
+    state::searchSettings.outputFile = path;
+    state::searchSettings.outputMethod = state::OutputAsciiNew;
   }
 }
 
 void enterAppendTarget() {
   std::string path;
-  if (!enterOutputPath("\xB5Target Directory for Output Files:\xC6", 65, programSettings.outputDirectory, path))
+  if (!enterOutputPath("\xB5Target Directory for Output Files:\xC6", 65,
+                       common::programSettings.outputDirectory, path))
     return;
-  path = withoutTrailingSlash(path);
+  path = common::withoutTrailingSlash(path);
   if (!path.empty() && platform::isDirectory(path)) {
-    programSettings.outputDirectory = path;
+    common::programSettings.outputDirectory = path;
     pickAppendFile();
   } else if (!path.empty() && platform::pathExists(path)) {
-    searchSettings.outputFile = path;
-    searchSettings.outputMethod = OutputAsciiAppend;
+    state::searchSettings.outputFile = path;
+    state::searchSettings.outputMethod = state::OutputAsciiAppend;
   } else {
-    nastyGram("That file/directory does not exist!");
+    common::nastyGram("That file/directory does not exist!");
   }
 }
 
 void pickAppendFile() {
-  PickerWindow window;
+  packets::PickerWindow window;
   window.top = 4;
   window.left = 43;
-  window.bottom = programSettings.screenLastRow - 4;
+  window.bottom = common::programSettings.screenLastRow - 4;
   window.right = 60;
   window.borderStyle = kit::BorderSingle;
-  window.borderAttr = colorOf(OutputFileBorder);
-  window.textAttr = colorOf(OutputFileText);
-  window.barAttr = colorOf(OutputFileSelectBar);
+  window.borderAttr = common::colorOf(common::OutputFileBorder);
+  window.textAttr = common::colorOf(common::OutputFileText);
+  window.barAttr = common::colorOf(common::OutputFileSelectBar);
   window.onOpen = [] {
-    kit::setTitle("[Select File]", kit::TitlePos::Left, colorOf(OutputFileBorder));
+    kit::setTitle("[Select File]", kit::TitlePos::Left, common::colorOf(common::OutputFileBorder));
   };
-  const PickResult picked = pickFile(window, withoutTrailingSlash(programSettings.outputDirectory) + "/*.*",
-                                     appendExclusions);
-  if (picked.status == PickStatus::NoFiles) {
-    nastyGram("No Files Found!");
+  const packets::PickResult picked = packets::pickFile(
+      window, common::withoutTrailingSlash(common::programSettings.outputDirectory) + "/*.*",
+      appendExclusions);
+  if (picked.status == packets::PickStatus::NoFiles) {
+    common::nastyGram("No Files Found!");
     return;
   }
-  if (picked.status != PickStatus::Chosen) return;
-  searchSettings.outputFile = picked.path;
-  searchSettings.outputMethod = OutputAsciiAppend;
+  if (picked.status != packets::PickStatus::Chosen) return;
+  state::searchSettings.outputFile = picked.path;
+  state::searchSettings.outputMethod = state::OutputAsciiAppend;
 }
 
 void outputMethodMenu() {
-  kit::Menu menu = pulldownMenu(1, 35, 7, 55);
+  kit::Menu menu = common::pulldownMenu(1, 35, 7, 55);
   menu.items = {
-      pulldownItem(0, "Screen", 'S', screenTag),
-      pulldownItem(1, "ASCII (New)", 'A', newTag, enterNewOutputFile),
-      pulldownItem(2, "ASCII (Append)", 'C', appendTag, enterAppendTarget),
-      pulldownItem(3, "Create Conference", 'r', conferenceTag, enterConferenceName),
-      pulldownItem(4, "Printer", 'P', printerTag),
+      common::pulldownItem(0, "Screen", 'S', screenTag),
+      common::pulldownItem(1, "ASCII (New)", 'A', newTag, enterNewOutputFile),
+      common::pulldownItem(2, "ASCII (Append)", 'C', appendTag, enterAppendTarget),
+      common::pulldownItem(3, "Create Conference", 'r', conferenceTag, packets::enterConferenceName),
+      common::pulldownItem(4, "Printer", 'P', printerTag),
   };
   // A reply packet, or a packet not unpacked by the program, takes no new conference.
-  menu.items[3].disabled = searchSettings.packetKind == PacketRep || bypassUnpack != 0;
+  menu.items[3].disabled =
+      state::searchSettings.packetKind == state::PacketRep || state::bypassUnpack != 0;
   menu.initialTag = screenTag;
   const int tag = kit::runMenu(menu);
-  if (tag == screenTag || tag == printerTag) searchSettings.outputMethod = static_cast<std::int16_t>(tag - tagBase);
-  showSettingsPanel();
+  if (tag == screenTag || tag == printerTag)
+    state::searchSettings.outputMethod = static_cast<std::int16_t>(tag - tagBase);
+  state::showSettingsPanel();
 }
+
+}  // namespace paksift::search

@@ -1,6 +1,8 @@
 // The "Output Method" pull-down and the entries of the ASCII outputs' file and directory.
 #pragma once
 
+namespace paksift::search {
+
 // The select function of the bar's "Output Method" item.
 void outputMethodMenu();
 // "ASCII (New)": a file that does not exist yet and can be created.
@@ -9,3 +11,5 @@ void enterNewOutputFile();
 void enterAppendTarget();
 // The file picker on outputDirectory; a chosen file becomes the append target.
 void pickAppendFile();
+
+}  // namespace paksift::search

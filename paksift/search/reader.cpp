@@ -13,6 +13,8 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 
+namespace paksift::search {
+
 namespace {
 
 constexpr std::string_view terminatedNotice = "[This reply TERMINATED!]";
@@ -85,14 +87,14 @@ struct ReaderPage {
 };
 
 void showTerminatedNotice() {
-  kit::putBorderText(terminatedNotice, 0, noticeColumn, colorOf(MsgHelpBorder));
+  kit::putBorderText(terminatedNotice, 0, noticeColumn, common::colorOf(common::MsgHelpBorder));
 }
 
 void killReply(bool& replyAlive) {
-  if (bypassUnpack) {
-    nastyGram("Can't Kill replies while shelled out from your reader!");
-  } else if (searchSettings.packetKind == PacketQwk) {
-    nastyGram("Can't Kill messages, only Replies!");
+  if (state::bypassUnpack) {
+    common::nastyGram("Can't Kill replies while shelled out from your reader!");
+  } else if (state::searchSettings.packetKind == state::PacketQwk) {
+    common::nastyGram("Can't Kill messages, only Replies!");
   } else if (replyAlive) {
     replyAlive = false;
     showTerminatedNotice();
@@ -168,9 +170,10 @@ bool readerAct(kit::KeyCode key, ReaderPage& page, int borderStyle, ReaderOutcom
 }  // namespace
 
 void readerHelp(int borderStyle) {
-  kit::ScopedWindow help(7, 44, 20, 75, borderStyle, colorOf(MsgHelpBorder), colorOf(MsgHelpText));
+  kit::ScopedWindow help(7, 44, 20, 75, borderStyle, common::colorOf(common::MsgHelpBorder),
+                         common::colorOf(common::MsgHelpText));
   if (!help) return;
-  kit::setTitle("Reader Help", kit::TitlePos::Center, colorOf(MsgHelpBorder));
+  kit::setTitle("Reader Help", kit::TitlePos::Center, common::colorOf(common::MsgHelpBorder));
   kit::writeText(
       "<Enter>     Next Message\n"
       "   +        Next Message\n"
@@ -208,8 +211,8 @@ std::optional<ReaderOutcome> runReader(const ReaderWindow& window, std::span<con
     kit::activateWindow(text.handle());
   }
   kit::setTitle("[F1 = Help]", kit::TitlePos::Right, window.borderAttr);
-  kit::putBorderText(conferenceTable.boardName, 1, 2, window.borderAttr);
-  if (searchSettings.packetKind == PacketRep && !replyAlive) showTerminatedNotice();
+  kit::putBorderText(packets::conferenceTable.boardName, 1, 2, window.borderAttr);
+  if (state::searchSettings.packetKind == state::PacketRep && !replyAlive) showTerminatedNotice();
   page.drawFrom(0);
 
   ReaderOutcome outcome;
@@ -218,3 +221,5 @@ std::optional<ReaderOutcome> runReader(const ReaderWindow& window, std::span<con
   }
   return outcome;
 }
+
+}  // namespace paksift::search

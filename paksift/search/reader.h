@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace paksift::search {
+
 // What the reader asks of the browse loop when it closes.
 enum class ReaderExit { BackToList, NextMarked, PrevMarked };
 
@@ -29,3 +31,5 @@ std::optional<ReaderOutcome> runReader(const ReaderWindow& window, std::span<con
 
 // The reader's help window; waits for one key or button and closes.
 void readerHelp(int borderStyle);
+
+}  // namespace paksift::search

@@ -25,13 +25,15 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 
+namespace paksift::search {
+
 namespace {
 
 std::string messageFilePath() {
-  const std::string dir = packetDirectory();
-  if (searchSettings.packetKind == PacketRep) {
+  const std::string dir = state::packetDirectory();
+  if (state::searchSettings.packetKind == state::PacketRep) {
     // The id comes from the packet's CONTROL.DAT: it may only name a file in the packet.
-    const std::string replyFile = conferenceTable.packetId + ".msg";
+    const std::string replyFile = packets::conferenceTable.packetId + ".msg";
     return platform::plainFileName(replyFile) ? platform::findNoCase(dir, replyFile) : std::string();
   }
   return platform::findNoCase(dir, "messages.dat");
@@ -39,9 +41,9 @@ std::string messageFilePath() {
 
 // Sizes the match list by the free memory and takes the room for it at once; false when
 // the memory cannot be had.
-bool reserveMatches(MatchList& matches) {
-  const std::optional<std::uint32_t> capacity =
-      matchCapacityFor(freeMemoryOverride ? *freeMemoryOverride : platform::freeMemory());
+bool reserveMatches(state::MatchList& matches) {
+  const std::optional<std::uint32_t> capacity = state::matchCapacityFor(
+      state::freeMemoryOverride ? *state::freeMemoryOverride : platform::freeMemory());
   if (!capacity || *capacity == 0) return false;
   matches.capacity = *capacity;
   try {
@@ -54,85 +56,85 @@ bool reserveMatches(MatchList& matches) {
 }
 
 // The output step, by the output method (filter mode has been handled before).
-OutputOutcome runOutput(MatchList& matches, PacketStream& stream) {
-  switch (searchSettings.outputMethod) {
-    case OutputAsciiNew:
+state::OutputOutcome runOutput(state::MatchList& matches, qwk::PacketStream& stream) {
+  switch (state::searchSettings.outputMethod) {
+    case state::OutputAsciiNew:
       return saveMarkedMessages(matches, stream, false);
-    case OutputAsciiAppend:
+    case state::OutputAsciiAppend:
       return saveMarkedMessages(matches, stream, true);
-    case OutputPrinter:
+    case state::OutputPrinter:
       return printMarkedMessages(matches, stream);
-    case OutputNewConference:
-      return createConference(std::span<const std::uint32_t>(matches.blocks));
+    case state::OutputNewConference:
+      return packets::createConference(std::span<const std::uint32_t>(matches.blocks));
     default:  // Screen: the match list was the output.
-      return OutputOutcome::Done;
+      return state::OutputOutcome::Done;
   }
 }
 
 // A reply packet without replies has nothing to scan; a message packet without
 // MESSAGES.DAT is broken.
 ScanOutcome noMessages() {
-  if (searchSettings.packetKind == PacketRep) {
-    nastyGram("No Replies Found in this QWK packet!", Gram::Notice);
+  if (state::searchSettings.packetKind == state::PacketRep) {
+    common::nastyGram("No Replies Found in this QWK packet!", common::Gram::Notice);
     return {ScanStatus::NothingToScan};
   }
-  nastyGram("Couldn't Find MESSAGES.DAT File!");
+  common::nastyGram("Couldn't Find MESSAGES.DAT File!");
   return {ScanStatus::NoMessageFile};
 }
 
 }  // namespace
 
 ScanOutcome scanPacket() {
-  if (inputPacket.empty()) {
-    nastyGram("You must define an input packet!");
+  if (state::inputPacket.empty()) {
+    common::nastyGram("You must define an input packet!");
     return {ScanStatus::NoInputPacket};
   }
-  if (searchSettings.searchString1.empty()) {
-    nastyGram("You must define a search string!");
+  if (state::searchSettings.searchString1.empty()) {
+    common::nastyGram("You must define a search string!");
     return {ScanStatus::NoSearchString};
   }
-  StatusWindow scanning(13, 10, "Scanning");
+  common::StatusWindow scanning(13, 10, "Scanning");
   const std::string path = messageFilePath();
-  PacketStream stream = openPacketStream(path);
+  qwk::PacketStream stream = qwk::openPacketStream(path);
   if (!stream) {
     scanning.close();
     return noMessages();
   }
 
-  const bool filter = searchSettings.filterMode != 0;
-  MatchList matches;
+  const bool filter = state::searchSettings.filterMode != 0;
+  state::MatchList matches;
   if (!filter && !reserveMatches(matches)) {
-    memoryAllocationError();
+    state::memoryAllocationError();
     return {ScanStatus::OutOfMemory};
   }
 
   std::uint32_t stoppedAt = 0;
   ScanOutcome outcome;
-  const ScanEnd end = collectMatches(path, matches, !filter, &stoppedAt);
-  if (end == ScanEnd::CapacityReached) {
+  const engine::ScanEnd end = collectMatches(path, matches, !filter, &stoppedAt);
+  if (end == engine::ScanEnd::CapacityReached) {
     char text[80];
     std::snprintf(text, sizeof text, "Memory full, scan aborted: %d Matches Found", matches.count());
-    nastyGram(text);
+    common::nastyGram(text);
     outcome.status = ScanStatus::MemoryFull;
-  } else if (end == ScanEnd::TooLarge) {
+  } else if (end == engine::ScanEnd::TooLarge) {
     char text[80];
     std::snprintf(text, sizeof text, "Packet too large, scan stopped at block %u!", stoppedAt);
-    nastyGram(text);
+    common::nastyGram(text);
     outcome.status = ScanStatus::TooLarge;
-  } else if (end == ScanEnd::Unreadable) {
+  } else if (end == engine::ScanEnd::Unreadable) {
     scanning.close();
     return noMessages();
-  } else if (end == ScanEnd::FileCut) {
+  } else if (end == engine::ScanEnd::FileCut) {
     // What was found so far may be wrong for the file as it is now: nothing is shown or
     // written.
     scanning.close();
-    nastyGram("The message file was cut short while it was scanned!");
+    common::nastyGram("The message file was cut short while it was scanned!");
     return {ScanStatus::FileCut};
   }
   scanning.close();
 
   if (matches.count() == 0) {
-    nastyGram("No matches found!!", Gram::Notice);
+    common::nastyGram("No matches found!!", common::Gram::Notice);
     // A scan cut short keeps its failure.
     if (outcome.status == ScanStatus::Done) outcome.status = ScanStatus::NothingMatched;
     return outcome;
@@ -141,10 +143,12 @@ ScanOutcome scanPacket() {
     outcome.output = filterMatches(matches, stream);
     return outcome;
   }
-  if (!batchMode) {
-    completionBeep();
+  if (!common::batchMode) {
+    common::completionBeep();
     browseMatches(matches, stream);
   }
   outcome.output = runOutput(matches, stream);
   return outcome;
 }
+
+}  // namespace paksift::search

@@ -2,6 +2,8 @@
 #pragma once
 #include "paksift/state/output_outcome.h"
 
+namespace paksift::search {
+
 // How the scan itself ended.
 enum class ScanStatus {
   Done,             // read to the end; the matches went on to the output
@@ -19,13 +21,13 @@ enum class ScanStatus {
 // What a scan came to: how it ended and what its output did.
 struct ScanOutcome {
   ScanStatus status = ScanStatus::Done;
-  OutputOutcome output = OutputOutcome::NotRun;
+  state::OutputOutcome output = state::OutputOutcome::NotRun;
 
   // Whether a failure was reported (a notice is none; a declined output is none).
   bool failed() const {
     const bool scanFailed = status != ScanStatus::Done && status != ScanStatus::NothingToScan &&
                             status != ScanStatus::NothingMatched;
-    return scanFailed || output == OutputOutcome::Failed;
+    return scanFailed || output == state::OutputOutcome::Failed;
   }
   bool operator==(const ScanOutcome&) const = default;
 };
@@ -33,3 +35,5 @@ struct ScanOutcome {
 // Scans the current search over the unpacked packet, shows every failure and notice as
 // a NastyGram, then browses (unless batchMode) and runs the output.
 ScanOutcome scanPacket();
+
+}  // namespace paksift::search

@@ -6,6 +6,8 @@
 
 #include "paksift/state/search_settings.h"
 
+namespace paksift::search {
+
 // The list slot the string list opens on, for string #1 and #2.
 extern int lastPick1, lastPick2;
 
@@ -14,7 +16,7 @@ extern int lastPick1, lastPick2;
 void searchOptionsMenu();
 // Steps; which = 1 or 2. Each stores its choice in searchSettings and returns it, or
 // nothing when the user left with Esc (or was refused).
-std::optional<SearchField> chooseSearchField(int which);
+std::optional<state::SearchField> chooseSearchField(int which);
 // Where defineSearchString took the string from.
 struct StringChoice {
   enum class Source { Typed, Listed, Conference };
@@ -23,7 +25,9 @@ struct StringChoice {
   bool operator==(const StringChoice&) const = default;
 };
 std::optional<StringChoice> defineSearchString(int which);
-std::optional<SearchLogic> chooseLogic();
+std::optional<state::SearchLogic> chooseLogic();
 
 // Start values (tests).
 void resetSearchMenus();
+
+}  // namespace paksift::search

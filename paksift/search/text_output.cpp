@@ -10,6 +10,8 @@
 #include "paksift/state/search_settings.h"
 #include "platform/printer.h"
 
+namespace paksift::search {
+
 namespace {
 
 bool put(std::FILE* out, std::string_view bytes) {
@@ -23,7 +25,7 @@ std::string formatLine(const char* format, auto... values) {
 }
 
 // Write every marked match; false when any message failed.
-bool writeMarked(const MatchList& matches, PacketStream& packetStream, std::FILE* out) {
+bool writeMarked(const state::MatchList& matches, qwk::PacketStream& packetStream, std::FILE* out) {
   bool ok = true;
   for (int i = 0; i < matches.count(); ++i)
     if (matches.marked(i)) ok = writeMessage(matches.blocks[static_cast<std::size_t>(i)], packetStream, out) && ok;
@@ -32,17 +34,17 @@ bool writeMarked(const MatchList& matches, PacketStream& packetStream, std::FILE
 
 }  // namespace
 
-bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FILE* outStream) {
-  MessageHeader header{};
+bool writeMessage(std::uint32_t headerIndex, qwk::PacketStream& packetStream, std::FILE* outStream) {
+  qwk::MessageHeader header{};
   std::string text;
-  if (!readMessageAt(packetStream, headerIndex, header, text)) return false;
-  applyConferenceRule(header);
-  const int conference = conferenceNumber(header);
-  const std::string name(conferenceName(conference));
+  if (!qwk::readMessageAt(packetStream, headerIndex, header, text)) return false;
+  qwk::applyConferenceRule(header);
+  const int conference = qwk::conferenceNumber(header);
+  const std::string name(packets::conferenceName(conference));
 
   static const std::string separator = "<" + std::string(77, '=') + ">\r\n";
   static const std::string rule = std::string(79, '-') + "\r\n";
-  const ShownFields shown = shownFields(header);
+  const qwk::ShownFields shown = qwk::shownFields(header);
   bool ok = put(outStream, separator);
   ok = put(outStream, formatLine("    To: %25s Date: %8s (%5s)\r\n", shown.to.c_str(),
                                  shown.date.c_str(), shown.time.c_str())) && ok;
@@ -53,51 +55,55 @@ bool writeMessage(std::uint32_t headerIndex, PacketStream& packetStream, std::FI
                                  static_cast<unsigned>(conference))) && ok;
   ok = put(outStream, std::string_view(name.c_str())) && put(outStream, ")\r\n") && ok;
   ok = put(outStream, rule) && ok;
-  for (std::string_view line : shownLines(text))
+  for (std::string_view line : qwk::shownLines(text))
     ok = put(outStream, line) && put(outStream, "\r\n") && ok;
   return ok;
 }
 
-OutputOutcome saveMarkedMessages(const MatchList& matches, PacketStream& packetStream, bool append) {
-  ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
-  if (!prompt) return OutputOutcome::Declined;
-  StatusWindow saving(16, 40, "Saving");
-  std::FILE* out = std::fopen(searchSettings.outputFile.c_str(), append ? "ab" : "wb");
+state::OutputOutcome saveMarkedMessages(const state::MatchList& matches, qwk::PacketStream& packetStream,
+                                        bool append) {
+  common::ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
+  if (!prompt) return state::OutputOutcome::Declined;
+  common::StatusWindow saving(16, 40, "Saving");
+  std::FILE* out = std::fopen(state::searchSettings.outputFile.c_str(), append ? "ab" : "wb");
   if (!out) {
     saving.close();
     prompt.close();
-    nastyGram("Unable to open that file!");
-    return OutputOutcome::Failed;
+    common::nastyGram("Unable to open that file!");
+    return state::OutputOutcome::Failed;
   }
   bool ok = writeMarked(matches, packetStream, out);
   ok = std::fclose(out) == 0 && ok;
   saving.close();
   prompt.close();
   if (!ok) {
-    nastyGram("Error writing output file!");
-    return OutputOutcome::Failed;
+    common::nastyGram("Error writing output file!");
+    return state::OutputOutcome::Failed;
   }
-  messagePopup("Marked messages saved.");
-  return OutputOutcome::Done;
+  common::messagePopup("Marked messages saved.");
+  return state::OutputOutcome::Done;
 }
 
-OutputOutcome printMarkedMessages(const MatchList& matches, PacketStream& packetStream) {
-  ConfirmPrompt prompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ");
-  if (!prompt) return OutputOutcome::Declined;
+state::OutputOutcome printMarkedMessages(const state::MatchList& matches,
+                                         qwk::PacketStream& packetStream) {
+  common::ConfirmPrompt prompt(12, 10, 16, 55, "\n   Send Marked Messages to printer? Y/N ");
+  if (!prompt) return state::OutputOutcome::Declined;
   std::FILE* printer = platform::printerReady() ? platform::openPrinter() : nullptr;
   if (!printer) {
-    nastyGram("The printer is not responding!");
-    return OutputOutcome::Failed;
+    common::nastyGram("The printer is not responding!");
+    return state::OutputOutcome::Failed;
   }
-  StatusWindow printing(16, 40, "Printing");
+  common::StatusWindow printing(16, 40, "Printing");
   bool ok = writeMarked(matches, packetStream, printer);
   ok = platform::closePrinter(printer) && ok;
   printing.close();
   prompt.close();
   if (!ok) {
-    nastyGram("The printer is not responding!");
-    return OutputOutcome::Failed;
+    common::nastyGram("The printer is not responding!");
+    return state::OutputOutcome::Failed;
   }
-  messagePopup("Marked messages printed.");
-  return OutputOutcome::Done;
+  common::messagePopup("Marked messages printed.");
+  return state::OutputOutcome::Done;
 }
+
+}  // namespace paksift::search

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace paksift::state {
+
 inline constexpr std::string_view versionText = "3.0  ";
 inline constexpr std::string_view makersNotice = "(c) ClatterMonks Software";
 
@@ -11,3 +13,5 @@ inline std::string usageBannerLine() {
   return "Clattermonks PAKSIFT v" + std::string(versionText) + std::string(18, ' ') +
          std::string(makersNotice);
 }
+
+}  // namespace paksift::state

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace paksift::state {
+
 std::optional<std::uint64_t> freeMemoryOverride;
 
 std::optional<std::uint32_t> matchCapacityFor(std::uint64_t freeBytes) {
@@ -12,3 +14,5 @@ std::optional<std::uint32_t> matchCapacityFor(std::uint64_t freeBytes) {
   if (free32 < reserve + lineBytes) return std::nullopt;
   return std::min((free32 - reserve) / lineBytes, most);
 }
+
+}  // namespace paksift::state

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace paksift::state {
+
 constexpr std::uint8_t matchMark = 0xFB;
 constexpr int displayLineLength = 75;
 
@@ -41,3 +43,5 @@ std::optional<std::uint32_t> matchCapacityFor(std::uint64_t freeBytes);
 
 // Tests: when set, the scan takes this as the free memory instead of asking the system.
 extern std::optional<std::uint64_t> freeMemoryOverride;
+
+}  // namespace paksift::state

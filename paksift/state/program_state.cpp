@@ -2,6 +2,8 @@
 
 #include "common/popups.h"
 
+namespace paksift::state {
+
 std::uint16_t bypassUnpack = 0;
 std::uint16_t packetChanged = 0;
 std::string inputPacket;
@@ -10,7 +12,7 @@ std::string programPath;
 int earlyExitStatus = 0;
 
 void memoryAllocationError() {
-  nastyGram("Memory allocation error!");
+  common::nastyGram("Memory allocation error!");
   earlyExitStatus = 9;
 }
 
@@ -18,10 +20,12 @@ std::string packetDirectory() { return bypassUnpack ? workDirPrefix : std::strin
 
 void resetProgramState() {
   bypassUnpack = 0;
-  batchMode = 0;
+  common::batchMode = 0;
   packetChanged = 0;
   inputPacket.clear();
   workDirPrefix.clear();
   programPath.clear();
   earlyExitStatus = 0;
 }
+
+}  // namespace paksift::state

@@ -5,6 +5,8 @@
 
 #include "common/popup.h"  // batchMode
 
+namespace paksift::state {
+
 // The packet is already unpacked (/b): it is neither unpacked nor re-packed.
 extern std::uint16_t bypassUnpack;
 // An output wrote into the unpacked packet; it must be packed again.
@@ -29,3 +31,5 @@ std::string packetDirectory();
 
 // Puts the flags and paths back to their start values (tests).
 void resetProgramState();
+
+}  // namespace paksift::state

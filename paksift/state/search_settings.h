@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace paksift::state {
+
 enum SearchField : std::int16_t {
   FieldEntireMessage = 0, FieldTo = 1, FieldFrom = 2, FieldSubject = 3, FieldMessageBody = 4,
   FieldConference = 5
@@ -60,3 +62,5 @@ extern SearchSettings searchSettings;
 
 // Start values (newConferenceName "Paksift1" is set by the start-up).
 void resetSearchSettings();
+
+}  // namespace paksift::state

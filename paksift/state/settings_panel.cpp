@@ -8,6 +8,8 @@
 #include "paksift/state/program_state.h"
 #include "paksift/state/search_settings.h"
 
+namespace paksift::state {
+
 namespace {
 
 // The panel still has to be opened; then its window.
@@ -27,12 +29,12 @@ char fieldLetter(int field) {
 }
 
 void label(std::string_view text) {
-  kit::setTextAttr(colorOf(SettingsTitle));
+  kit::setTextAttr(common::colorOf(common::SettingsTitle));
   kit::writeText(text);
 }
 
 void value(std::string_view text) {
-  kit::setTextAttr(colorOf(SettingsText));
+  kit::setTextAttr(common::colorOf(common::SettingsText));
   kit::writeText(text);
 }
 
@@ -40,7 +42,8 @@ void value(std::string_view text) {
 // a longer one loses its beginning to "...", so that labels and frame stay in place.
 void pathValue(std::string_view path) {
   const int row = kit::windowCursorRow(), col = kit::windowCursorCol();
-  kit::writeNameAt(row, col, colorOf(SettingsText), kit::cellTail(path, kit::windowCols() - col));
+  kit::writeNameAt(row, col, common::colorOf(common::SettingsText),
+                   kit::cellTail(path, kit::windowCols() - col));
 }
 
 // A string in double quotes followed by its field letter in square brackets.
@@ -51,12 +54,14 @@ void quotedString(const std::string& text, int field) {
 
 bool openPanel() {
   if (!panelFirstTime && kit::windowOpen(panelWindow)) return kit::activateWindow(panelWindow);
-  panelWindow = kit::openWindow(4, 15, 14, 70, kit::BorderDoubleHorz, colorOf(SettingsBorder),
-                                colorOf(SettingsTitle));
+  panelWindow =
+      kit::openWindow(4, 15, 14, 70, kit::BorderDoubleHorz, common::colorOf(common::SettingsBorder),
+                      common::colorOf(common::SettingsTitle));
   if (panelWindow == 0) return false;
   panelFirstTime = false;
-  kit::addShadow(colorOf(Shadow));
-  kit::setTitle("[Current Search Settings]", kit::TitlePos::Left, colorOf(SettingsBorder));
+  kit::addShadow(common::colorOf(common::Shadow));
+  kit::setTitle("[Current Search Settings]", kit::TitlePos::Left,
+                common::colorOf(common::SettingsBorder));
   return true;
 }
 
@@ -116,7 +121,7 @@ void resetSettingsPanel() {
 void showSettingsPanel() {
   if (!openPanel()) return;
   // The inside is cleared in the label colour; the last drawing left the value colour.
-  kit::setTextAttr(colorOf(SettingsTitle));
+  kit::setTextAttr(common::colorOf(common::SettingsTitle));
   kit::clearWindow();
   const bool qwk = searchSettings.packetKind == PacketQwk;
   label(" Current Input File:             ");
@@ -129,3 +134,5 @@ void showSettingsPanel() {
   label("\n Current Output Method:\n     ");
   writeOutputMethod();
 }
+
+}  // namespace paksift::state

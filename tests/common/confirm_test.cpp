@@ -11,6 +11,9 @@
 #include "support/temp_dir.h"
 #include "paksift/search/scan.h"
 
+using namespace common;
+using namespace paksift::search;
+
 namespace {
 
 struct Confirm : SearchTest {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace common;
+
 namespace {
 
 TEST(PathField, KeepsBlanksInsideAndTheRoot) {

@@ -10,6 +10,8 @@
 #include "kit/video.h"
 #include "kit/window.h"
 
+using namespace common;
+
 namespace {
 
 // What the screen showed while the pop-up waited for its key.

@@ -3,6 +3,8 @@
 #include "kit/sound.h"
 #include "frame/screen_fixture.h"
 
+using namespace common;
+
 namespace {
 
 class PopupsTest : public ScreenTest {

@@ -9,6 +9,8 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace common;
+
 namespace fs = std::filesystem;
 
 namespace {

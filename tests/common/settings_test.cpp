@@ -8,6 +8,8 @@
 
 #include "support/temp_dir.h"
 
+using namespace common;
+
 namespace {
 
 void putWord(std::string& out, int value) {

@@ -10,6 +10,8 @@
 
 #include "paksift/engine/matcher.h"
 
+using namespace paksift::engine;
+
 class Conferences {
  public:
   Conferences() = default;

@@ -5,6 +5,9 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 namespace {
 
 Field fieldOf(int code) {

@@ -13,6 +13,9 @@
 #include "paksift/engine/query.h"
 #include "paksift/engine/scan_message_file.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 // A query in the compact notation of the test tables: the two strings, their field
 // codes (0 Entire Message, 1 To, 2 From, 3 Subject, 4 Message Body, 5 Conference, any
 // other Entire Message), the negation code (0 #1, 1 NOT #1, 2 #1 and #2, 3 #1 and NOT

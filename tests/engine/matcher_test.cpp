@@ -9,6 +9,9 @@
 #include "engine_tester.h"
 #include "support/packet_builder.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 namespace {
 
 using Search = Codes;

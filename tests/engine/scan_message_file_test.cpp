@@ -11,6 +11,9 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 namespace {
 
 using packet::messageFrom;

@@ -16,6 +16,9 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::engine;
+using namespace paksift::qwk;
+
 namespace {
 
 constexpr std::uint64_t sliceBytes = CandidateBlocks::sliceBytes;

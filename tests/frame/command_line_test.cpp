@@ -6,6 +6,10 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::frame;
+using namespace paksift::state;
+
 namespace {
 
 class CommandLineTest : public testing::Test {

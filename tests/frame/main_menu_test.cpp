@@ -7,6 +7,11 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace common;
+using namespace paksift::frame;
+using namespace paksift::qwksets;
+using namespace paksift::state;
+
 namespace {
 
 struct BarView {

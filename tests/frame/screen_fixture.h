@@ -21,6 +21,12 @@
 #include "paksift/search/search_menus.h"
 #include "paksift/state/search_settings.h"
 
+using namespace common;
+using namespace paksift::frame;
+using namespace paksift::packets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 class ScreenTest : public testing::Test {
  protected:
   kit::ScriptedTerminal terminal{25};

@@ -4,6 +4,11 @@
 
 #include "screen_fixture.h"
 
+using namespace common;
+using namespace paksift::frame;
+using namespace paksift::packets;
+using namespace paksift::state;
+
 namespace {
 
 // The pull-down's items are on screen rows 2 to 5, their texts from column 42.

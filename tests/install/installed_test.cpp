@@ -16,6 +16,9 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::qwksets;
+using namespace paksift::state;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -25,6 +25,10 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::state;
+
 namespace {
 
 namespace fs = std::filesystem;

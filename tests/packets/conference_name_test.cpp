@@ -2,6 +2,8 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace paksift::packets;
+
 namespace {
 
 using kit::keys::Enter;

@@ -10,6 +10,10 @@
 #include "paksift/state/search_settings.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::state;
+
 namespace {
 
 class ConferenceTableTest : public testing::Test {

@@ -14,6 +14,11 @@
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::qwk;
+using namespace paksift::state;
+
 namespace {
 
 const std::string fixtures = PAKSIFT_FIXTURES_DIR "/vision3-bbs/";

@@ -25,6 +25,10 @@
 #include "paksift/state/search_settings.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::state;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "paksift/qwk/packet_files.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::qwk;
+
 namespace {
 
 TEST(PacketBuilder, HeaderLayout) {

@@ -8,6 +8,8 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::packets;
+
 namespace {
 
 namespace fs = std::filesystem;

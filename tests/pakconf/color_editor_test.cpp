@@ -4,6 +4,9 @@
 #include "pakconf/color_groups.h"
 #include "pakconf_fixture.h"
 
+using namespace common;
+using namespace pakconf;
+
 namespace {
 
 class ColorEditorTest : public PakconfTest {};

@@ -2,6 +2,9 @@
 
 #include "pakconf_fixture.h"
 
+using namespace common;
+using namespace pakconf;
+
 namespace {
 
 class ColorSetsTest : public PakconfTest {};

@@ -3,6 +3,9 @@
 #include "options_fixture.h"
 #include "support/packet_builder.h"
 
+using namespace common;
+using namespace pakconf;
+
 namespace {
 
 // The row of the options menu's bar (screen rows 2 to 11), or -1.

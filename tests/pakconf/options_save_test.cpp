@@ -5,6 +5,9 @@
 #include "options_fixture.h"
 #include "support/packet_builder.h"
 
+using namespace common;
+using namespace pakconf;
+
 namespace {
 
 TEST_F(OptionsMenuTest, ExitSaveAtOnceWritesTheDefaults) {

@@ -20,6 +20,8 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace common;
+
 class PakconfTest : public testing::Test {
  protected:
   kit::ScriptedTerminal terminal{25, true};  // mouse support stays off unless a test turns it on

@@ -4,6 +4,9 @@
 
 #include "pakconf_fixture.h"
 
+using namespace common;
+using namespace pakconf;
+
 namespace {
 
 class SettingsEditorsTest : public PakconfTest {

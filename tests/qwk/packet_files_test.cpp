@@ -10,6 +10,8 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::qwk;
+
 namespace {
 
 MessageHeader headerWithBlockField(std::string_view field) {

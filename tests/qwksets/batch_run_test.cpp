@@ -7,6 +7,9 @@
 
 #include "batch_sandbox.h"
 
+using namespace paksift::qwk;
+using namespace paksift::state;
+
 using namespace batch_sandbox;
 
 TEST(BatchRun, RunsEverySetAgainstAZippedPacketAndRepacksIt) {

@@ -14,6 +14,11 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::qwk;
+using namespace paksift::qwksets;
+using namespace paksift::state;
+
 namespace batch_sandbox {
 
 namespace fs = std::filesystem;

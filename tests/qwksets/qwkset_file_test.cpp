@@ -12,6 +12,10 @@
 #include "paksift/state/search_settings.h"
 #include "support/test_env.h"
 
+using namespace common;
+using namespace paksift::qwksets;
+using namespace paksift::state;
+
 namespace fs = std::filesystem;
 
 namespace {

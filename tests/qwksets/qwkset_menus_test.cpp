@@ -8,6 +8,8 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace paksift::qwksets;
+
 namespace {
 
 namespace fs = std::filesystem;

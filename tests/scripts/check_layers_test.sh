@@ -10,12 +10,15 @@ trap 'rm -rf "$work"' EXIT
 tree() {
   local root="$work/$1"
   mkdir -p "$root/scripts" "$root/low/sub" "$root/high" "$root/tests"
-  printf 'low: (nothing)\nhigh: low  # the top\ntests: high low\n' >"$root/scripts/layers.txt"
-  printf '#pragma once\n' >"$root/low/a.h"
-  printf '#pragma once\n' >"$root/low/sub/b.h"
-  printf '#pragma once\n' >"$root/high/c.h"
-  printf '#include "low/a.h"\n#include "sub/b.h"\n#include <vector>\n' >"$root/low/a.cpp"
+  printf 'low: (nothing)\nhigh: low  # the top\ntests: high low\nnamespaced: low high\n' \
+    >"$root/scripts/layers.txt"
+  printf '#pragma once\nnamespace low {\n}\n' >"$root/low/a.h"
+  printf '#pragma once\nnamespace low::detail {\n}\n' >"$root/low/sub/b.h"
+  printf '#pragma once\nnamespace high {\n}\n' >"$root/high/c.h"
+  printf '#include "low/a.h"\n#include "sub/b.h"\n#include <vector>\nnamespace low {\n}\n' >"$root/low/a.cpp"
   printf '#include "c.h"\n  #  include "low/a.h"\n#include "../low/sub/b.h"\n' >"$root/high/c.cpp"
+  printf 'namespace high {\n}\n' >>"$root/high/c.cpp"
+  printf '#include "high/c.h"\nint main() { return 0; }\n' >"$root/high/main.cpp"
   printf '#include "high/c.h"\n' >"$root/tests/t.cpp"
   printf '%s' "$root"
 }
@@ -34,11 +37,12 @@ expect() {  # expect NAME STATUS TEXT ROOT
 }
 
 root=$(tree allowed)
-expect "allowed includes pass" 0 "layers: 6 files, every include within its layer" "$root"
+expect "allowed includes and namespaces pass" 0 \
+  "layers: 7 files, every include within its layer, every library in its namespace" "$root"
 
 root=$(tree upward)
 printf '#include "high/c.h"\n' >>"$root/low/a.cpp"
-expect "an upward include fails" 1 "low/a.cpp:4: includes high/c.h: low may not include high" "$root"
+expect "an upward include fails" 1 "low/a.cpp:6: includes high/c.h: low may not include high" "$root"
 
 root=$(tree upward_relative)
 printf '#include "../high/c.h"\n' >"$root/low/sub/b.h"
@@ -52,14 +56,23 @@ root=$(tree unlisted)
 mkdir -p "$root/other" && printf '#include "low/a.h"\n' >"$root/other/d.cpp"
 expect "a folder missing from the table fails" 1 "other/d.cpp: lies in a folder" "$root"
 
+root=$(tree no_namespace)
+printf '#pragma once\nnamespace other {\n}\n' >"$root/high/c.h"
+expect "a library file outside its namespace fails" 1 "high/c.h: does not open namespace high" "$root"
+
+root=$(tree nested_name)
+printf '#pragma once\nnamespace lowly {\n}\n' >"$root/low/a.h"
+expect "a namespace that only begins with the folder's name fails" 1 \
+  "low/a.h: does not open namespace low" "$root"
+
 # The project's own table: the search engine may not include the search screens above it.
 root="$work/engine"
 mkdir -p "$root/scripts" "$root/paksift/engine" "$root/paksift/search"
 cp "$1/scripts/layers.txt" "$root/scripts/"
-printf '#pragma once\n' >"$root/paksift/search/scan.h"
+printf '#pragma once\nnamespace paksift::search {\n}\n' >"$root/paksift/search/scan.h"
 printf '#include "paksift/search/scan.h"\n' >"$root/paksift/engine/walk.cpp"
 expect "the engine including the screens fails" 1 \
   "paksift/engine/walk.cpp:1: includes paksift/search/scan.h: paksift/engine may not include paksift/search" "$root"
 
-echo "$((6 - failed)) passed, $failed failed"
+echo "$((8 - failed)) passed, $failed failed"
 [[ $failed -eq 0 ]]

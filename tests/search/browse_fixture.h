@@ -19,6 +19,9 @@
 #include "paksift/search/reader.h"
 #include "search_fixture.h"
 
+using namespace common;
+using namespace paksift::state;
+
 // The screen as it stood whenever the program asked for input, by the number of queued
 // events still waiting then: shotWith(0) is the screen when the queue ran out.
 class RecordingTerminal : public kit::ScriptedTerminal {

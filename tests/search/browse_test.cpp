@@ -12,6 +12,13 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::engine;
+using namespace paksift::packets;
+using namespace paksift::qwk;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 namespace keys = kit::keys;

@@ -15,6 +15,12 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::qwk;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 packet::Packet basePacket(std::mt19937& random) {

@@ -9,6 +9,10 @@
 
 #include "browse_fixture.h"
 
+using namespace common;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 namespace keys = kit::keys;

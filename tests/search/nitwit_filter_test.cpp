@@ -10,6 +10,11 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::qwk;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 const std::string notice = "This message has been filtered by Paksift!\xE3";

@@ -6,6 +6,8 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace paksift::search;
+
 namespace {
 
 namespace fs = std::filesystem;

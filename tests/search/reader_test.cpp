@@ -10,6 +10,11 @@
 
 #include "browse_fixture.h"
 
+using namespace common;
+using namespace paksift::packets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 namespace keys = kit::keys;

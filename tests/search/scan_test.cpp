@@ -16,6 +16,13 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::engine;
+using namespace paksift::packets;
+using namespace paksift::qwk;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 using packet::messageFrom;

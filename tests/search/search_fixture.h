@@ -13,6 +13,10 @@
 #include "paksift/state/match_list.h"
 #include "paksift/state/search_settings.h"
 
+using namespace paksift::packets;
+using namespace paksift::search;
+using namespace paksift::state;
+
 inline void setConferences(const std::vector<std::pair<int, std::string>>& entries) {
   resetConferenceTable();
   for (std::size_t i = 0; i < entries.size(); ++i) {

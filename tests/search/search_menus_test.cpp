@@ -4,6 +4,9 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 using kit::keys::Down;

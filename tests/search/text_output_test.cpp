@@ -11,6 +11,11 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
+using namespace paksift::qwk;
+using namespace paksift::search;
+using namespace paksift::state;
+
 namespace {
 
 const std::string separator = "<" + std::string(77, '=') + ">\r\n";

@@ -5,6 +5,8 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace paksift::state;
+
 namespace {
 
 // The inside of the panel starts at screen row 5, column 16, and is 54 columns wide.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace paksift::qwk;
+
 namespace fs = std::filesystem;
 
 namespace packet {

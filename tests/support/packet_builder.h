@@ -10,6 +10,8 @@
 
 #include "paksift/qwk/packet_files.h"
 
+using namespace paksift::qwk;
+
 namespace packet {
 
 struct Message {

@@ -4,6 +4,8 @@
 
 #include "paksift/state/search_settings.h"
 
+using namespace paksift::state;
+
 struct SearchDefinition {
   std::string s1, s2;
   int f1 = FieldEntireMessage, f2 = FieldEntireMessage, mode = 0, logic = 0, ci = 1;
