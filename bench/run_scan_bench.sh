@@ -9,6 +9,10 @@
 # clock and by CPU time (user + system; less disturbed by other work on the machine).
 # Then the peak memory of a scan of a 1 GB packet.
 #
+# PAKSIFT_BENCH_BEFORE=REV (a git revision) also builds paksift as it was at REV, in a
+# worktree under the bench directory, runs it in the same rotation and prints the ratios
+# now/before of each row (below 1: now is faster).
+#
 # Packets (written once into PAKSIFT_BENCH_DIR, default $TMPDIR/paksift-bench):
 #   random   generated mail, about 300 MB, "Kilroy" in one message in a hundred
 #   fixture  the real BBS packets of tests/fixtures repeated to PAKSIFT_BENCH_MB (300)
@@ -37,7 +41,21 @@ fixtures=(tests/fixtures/vision3-bbs/VISION3.QWK tests/fixtures/vision3-bbs/TEST
 [ -f "$work/random/MESSAGES.DAT" ] || "$helper" --generate "$work/random" 180000
 [ -f "$work/fixture/MESSAGES.DAT" ] || python3 bench/repeat_packet.py "$work/fixture" "$megabytes" "${fixtures[@]}"
 
-python3 bench/scan_versus.py "$program" "$helper" "$set_file" "$work" "$rounds"
+before=()
+if [ -n "${PAKSIFT_BENCH_BEFORE:-}" ]; then
+  source_dir="$work/before-src"
+  git worktree remove --force "$source_dir" 2>/dev/null || rm -rf "$source_dir"
+  git worktree add --detach "$source_dir" "$PAKSIFT_BENCH_BEFORE" >/dev/null
+  cmake -S "$source_dir" -B "$work/before-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$work/before-build" --target paksift >/dev/null
+  before=("$work/before-build/paksift")
+fi
+
+python3 bench/scan_versus.py "$program" "$helper" "$set_file" "$work" "$rounds" "${before[@]}"
+if [ ${#before[@]} -gt 0 ]; then
+  git worktree remove --force "$work/before-src"
+  rm -rf "$work/before-build"
+fi
 
 # Memory: the peak resident size of a scan of a 1 GB packet, mapped pages included.
 big="$work/big"

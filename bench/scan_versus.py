@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Times the program's scan against rg, grep and cat; called by run_scan_bench.sh.
 
-  scan_versus.py PROGRAM HELPER SETFILE WORKDIR ROUNDS
+  scan_versus.py PROGRAM HELPER SETFILE WORKDIR ROUNDS [BEFORE]
 
 PROGRAM is paksift, reading SETFILE (PAKSIFT.SET in $PAKSIFT_HOME); HELPER writes that
 set file (bench_scan_throughput --set); WORKDIR holds the packets random/ and fixture/.
+BEFORE, when given, is another build of paksift (an earlier revision): it runs in the
+same rotation and the ratios now/before are printed too (below 1: now is faster): of
+the medians, and of the shortest CPU times, which other work on the machine disturbs
+least.
 """
 import os
 import resource
@@ -15,6 +19,7 @@ import time
 
 program, helper, set_file, work = (os.path.abspath(a) for a in sys.argv[1:5])
 rounds = int(sys.argv[5])
+before = os.path.abspath(sys.argv[6]) if len(sys.argv) > 6 else None
 sink_path = os.path.join(work, "output.txt")
 
 # label, string 1, string 2, negation mode, logic, case-insensitive, rg/grep arguments.
@@ -63,7 +68,8 @@ for packet in ("random", "fixture"):
     print(f"\n== {packet}: {path}, {megabytes:.0f} MB; cat > /dev/null {cat_wall:.3f} s wall, "
           f"{cat_cpu:.3f} s CPU")
     print(f"{'search':<27} {'wall: paksift':>13} {'rg':>6} {'grep':>6} {'/rg':>5} {'/grep':>5} "
-          f"{'/cat':>5} | {'CPU: /rg':>8} {'/grep':>5} {'/cat':>5} | {'paksift MB/s':>12}  found")
+          f"{'/cat':>5} | {'CPU: /rg':>8} {'/grep':>5} {'/cat':>5} | {'paksift MB/s':>12}  found"
+          + ("  | now/before: wall   CPU  best CPU" if before else ""))
     for label, s1, s2, mode, logic, ci, args in ROWS:
         subprocess.run([helper, "--set", set_file, s1, s2, "0", "0", str(mode), str(logic), str(ci)],
                        check=True)
@@ -72,6 +78,8 @@ for packet in ("random", "fixture"):
             "rg": (["rg", "-c", "-F", "-a", *args, path], None, None),
             "grep": (["grep", "-c", "-F", *args, path], None, c_env),
         }
+        if before:
+            commands["before"] = ([before, "/b=" + directory, "/q"], directory, None)
         order = list(commands)
         samples = {name: [] for name in order}
         for r in range(rounds):
@@ -79,12 +87,17 @@ for packet in ("random", "fixture"):
                 name = order[(r + k) % len(order)]
                 argv, cwd, env = commands[name]
                 samples[name].append(run(argv, cwd, env))
-        (pw, pc), (rw, rc), (gw, gc) = (medians(samples[n]) for n in order)
+        (pw, pc), (rw, rc), (gw, gc) = (medians(samples[n]) for n in ("paksift", "rg", "grep"))
         run(["rg", "-c", "-F", "-a", *args, path])
         with open(sink_path) as f:
             found = "yes" if f.read().strip() else "no"
         print(f"{label:<27} {pw:13.3f} {rw:6.3f} {gw:6.3f} {pw / rw:5.2f} {pw / gw:5.2f} "
               f"{pw / cat_wall:5.2f} | {pc / rc:8.2f} {pc / gc:5.2f} {pc / cat_cpu:5.2f} | "
-              f"{megabytes / pw:12.0f}  {found}")
+              f"{megabytes / pw:12.0f}  {found}", end="")
+        if before:
+            bw, bc = medians(samples["before"])
+            best = min(s[1] for s in samples["paksift"]) / min(s[1] for s in samples["before"])
+            print(f"  | {pw / bw:16.2f} {pc / bc:5.2f} {best:9.2f}", end="")
+        print()
 print(f"\nLoad after: {load()}")
 os.remove(sink_path)

@@ -38,14 +38,26 @@ ArchiveReader newReader(std::string& error) {
 
 ArchiveReader opened(ArchiveReader reader, int rc, std::string& error) {
   if (rc != ARCHIVE_OK) {
-    const char* msg = archive_error_string(reader.get());
-    error = msg ? msg : "cannot open";
+    error = archiveErrorText(reader.get(), "cannot open");
     return nullptr;
   }
   return reader;
 }
 
 }  // namespace
+
+std::string archiveErrorText(archive* a, std::string_view fallback) {
+  const char* msg = archive_error_string(a);
+  std::string text = msg ? msg : std::string(fallback);
+  // libarchive keeps the errno of a failed system call. Its own faults use -1 (misc),
+  // EILSEQ (bad format data) and EINVAL (wrong use) on Linux: no system reason to name.
+  const int code = archive_errno(a);
+  if (code > 0 && code != EILSEQ && code != EINVAL) {
+    const std::string reason = std::strerror(code);
+    if (text.find(reason) == std::string::npos) text += ": " + reason;
+  }
+  return text;
+}
 
 ArchiveReader openArchive(const std::string& path, std::string& error) {
   ArchiveReader reader = newReader(error);

@@ -19,6 +19,11 @@ struct WriteCloser {
 using ArchiveReader = std::unique_ptr<archive, ReadCloser>;
 using ArchiveWriter = std::unique_ptr<archive, WriteCloser>;
 
+// libarchive's message for the last failure of `a`, with the system's reason added when
+// the failure came from the operating system and the message does not say it already
+// ("Write error: No space left on device"); `fallback` when there is no message.
+std::string archiveErrorText(archive* a, std::string_view fallback);
+
 // Opens an archive file for reading in any archive format libarchive reads (manifest
 // formats that name files on disk excluded), with any compression. On failure returns
 // nullptr and sets error.

@@ -25,10 +25,7 @@ struct Failure {
 
 using Entry = std::unique_ptr<archive_entry, void (*)(archive_entry*)>;
 
-std::string writerError(archive* a) {
-  const char* msg = archive_error_string(a);
-  return msg ? msg : "write error";
-}
+std::string writerError(archive* a) { return archiveErrorText(a, "write error"); }
 
 // Writes one entry header: size < 0 means not known before the data is written.
 Failure writeHeader(archive* w, const std::string& name, bool directory, la_int64_t size, time_t mtime) {
@@ -96,8 +93,7 @@ Failure copyOldEntry(archive* r, archive* w, const std::string& packet, archive_
     while ((n = archive_read_data(r, buffer.data(), buffer.size())) > 0)
       if (Failure f = writeChunk(w, name, buffer.data(), static_cast<std::size_t>(n)); f.status) return f;
     if (n < 0) {
-      const char* msg = archive_error_string(r);
-      return {statusOldArchive, printable(packet) + ": " + (msg ? msg : "read error")};
+      return {statusOldArchive, printable(packet) + ": " + archiveErrorText(r, "read error")};
     }
   }
   return finishEntry(w, name);
@@ -149,8 +145,7 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
   archive_entry* entry = nullptr;
   int rc = archive_read_next_header(r, &entry);
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN && rc != ARCHIVE_EOF) {
-    const char* msg = archive_error_string(r);
-    return {statusOldArchive, 0, printable(packet) + ": " + (msg ? msg : "read error")};
+    return {statusOldArchive, 0, printable(packet) + ": " + archiveErrorText(r, "read error")};
   }
   ArchiveWriter writer = openWriter(r, fd, packet, outcome.error, warning);
   if (!writer) return {statusWriteFailed, 0, outcome.error};
@@ -182,8 +177,7 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
     ++outcome.entries;
   }
   if (rc != ARCHIVE_EOF) {
-    const char* msg = archive_error_string(r);
-    return fail({statusOldArchive, printable(packet) + ": " + (msg ? msg : "read error")});
+    return fail({statusOldArchive, printable(packet) + ": " + archiveErrorText(r, "read error")});
   }
   for (NewFile& f : files.all()) {
     if (f.written) continue;

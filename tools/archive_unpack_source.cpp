@@ -59,8 +59,7 @@ class LibarchiveSource final : public EntrySource {
   }
   std::string error() override {
     if (end_) return {};
-    const char* msg = archive_error_string(reader_.get());
-    return msg ? msg : "read error";
+    return archiveErrorText(reader_.get(), "read error");
   }
 
  private:

@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/packet_builder.h"
 #include "support/run_program.h"
@@ -103,24 +106,59 @@ TEST(Pkzip, KeepsThePacketOwner) {
   }
 }
 
+// A small tmpfs mounted over a directory for one test, unmounted at the end of it.
+struct ScopedTmpfs {
+  std::string path;
+  bool mounted = false;
+  ScopedTmpfs(std::string at, const char* options) : path(std::move(at)) {
+    mounted = ::mount("paksift-test", path.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~ScopedTmpfs() {
+    if (mounted) ::umount(path.c_str());
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+};
+
 // A packet on a read-only filesystem is reported as such, not as a permission fault.
 TEST(Pkzip, ReadOnlyFilesystemIsNamed) {
   TempDir dir;
-  const std::string mountPoint = dir.subdir("ro");
-  if (::mount("paksift-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "cannot mount a filesystem here";
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount(path.c_str()); }
-  } unmount{mountPoint};
-  writeArchive(mountPoint + "P.QWK", {{"MESSAGES.DAT", "old"}});
-  ASSERT_EQ(::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  const ScopedTmpfs readOnly(dir.subdir("ro"), "size=1m");
+  if (!readOnly.mounted) GTEST_SKIP() << "cannot mount a filesystem here";
+  writeArchive(readOnly.path + "P.QWK", {{"MESSAGES.DAT", "old"}});
+  ASSERT_EQ(::mount(nullptr, readOnly.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   const std::string work = dir.subdir("w");
   packet::writeFile(work + "MESSAGES.DAT", "new");
   ToolRun run = runTool("pkzip", {"-es", "-u", "ro/P.QWK", "w/*.*"}, dir);
   EXPECT_NE(run.exit, 0);
   EXPECT_NE(run.err.find("Read-only file system"), std::string::npos) << run.err;
-  EXPECT_EQ(readArchive(mountPoint + "P.QWK"), (ArchiveEntries{{"MESSAGES.DAT", "old"}}));
+  EXPECT_EQ(readArchive(readOnly.path + "P.QWK"), (ArchiveEntries{{"MESSAGES.DAT", "old"}}));
+}
+
+// A re-pack that runs out of space fails and says why, and the old packet stays whole
+// with nothing left beside it, whichever format is written.
+TEST(Pkzip, FullDiskKeepsTheOldPacket) {
+  TempDir dir;
+  const ScopedTmpfs full(dir.subdir("full"), "size=256k");
+  if (!full.mounted) GTEST_SKIP() << "cannot mount a filesystem here";
+  // New messages that do not compress and do not fit in the space left.
+  std::string noise(600 * 1024, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  for (const bool tar : {false, true}) {
+    SCOPED_TRACE(tar ? "tar.gz" : "zip");
+    writeArchive(full.path + "P.QWK", {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "old"}}, tar);
+    const std::string before = packet::readFile(full.path + "P.QWK");
+    const std::string work = dir.subdir(tar ? "wt" : "wz");
+    packet::writeFile(work + "MESSAGES.DAT", noise);
+    ToolRun run = runTool("pkzip", {"-es", "-u", "full/P.QWK", std::string(tar ? "wt" : "wz") + "/*.*"}, dir);
+    EXPECT_NE(run.exit, 0);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(packet::readFile(full.path + "P.QWK"), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(full.path)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"P.QWK"});
+  }
 }
 
 // Only a regular file is unpacked: a FIFO (which would block a reader for ever), a
