@@ -13,6 +13,7 @@
 
 using namespace common;
 using namespace paksift::search;
+using namespace paksift::state;
 
 namespace {
 

@@ -10,8 +10,6 @@
 
 #include "paksift/engine/matcher.h"
 
-using namespace paksift::engine;
-
 class Conferences {
  public:
   Conferences() = default;
@@ -20,7 +18,7 @@ class Conferences {
 
   std::string_view name(int number) const { return lookup(*names_, number); }
   // The names as the matcher asks for them; they stay valid while any copy of them lives.
-  ConferenceNames names() const {
+  paksift::engine::ConferenceNames names() const {
     return [table = names_](int number) { return lookup(*table, number); };
   }
 

@@ -13,9 +13,6 @@
 #include "paksift/engine/query.h"
 #include "paksift/engine/scan_message_file.h"
 
-using namespace paksift::engine;
-using namespace paksift::qwk;
-
 // A query in the compact notation of the test tables: the two strings, their field
 // codes (0 Entire Message, 1 To, 2 From, 3 Subject, 4 Message Body, 5 Conference, any
 // other Entire Message), the negation code (0 #1, 1 NOT #1, 2 #1 and #2, 3 #1 and NOT
@@ -30,24 +27,24 @@ struct Codes {
   std::string s1, s2;
   int f1 = 0, f2 = 0, mode = 0, logic = 0, ci = 1;
 };
-Query queryOf(const Codes& codes);
+paksift::engine::Query queryOf(const Codes& codes);
 
 // The search paths this processor runs.
-std::vector<SearchPath> availablePaths();
-const char* pathName(SearchPath path);
+std::vector<paksift::engine::SearchPath> availablePaths();
+const char* pathName(paksift::engine::SearchPath path);
 
 // What a scan found: how it ended, where, the header blocks and the headers matched.
 struct Found {
-  ScanEnd end = ScanEnd::FileEnd;
+  paksift::engine::ScanEnd end = paksift::engine::ScanEnd::FileEnd;
   std::uint64_t lastIndex = 0;
   std::vector<std::uint32_t> blocks;
-  std::vector<MessageHeader> headers;
+  std::vector<paksift::qwk::MessageHeader> headers;
   bool operator==(const Found&) const = default;
 };
 
 // One way of reading.
 struct Way {
-  SearchPath path;
+  paksift::engine::SearchPath path;
   bool windowed;
   bool oneThread;
 };
@@ -56,13 +53,13 @@ std::string describe(const Way& way);
 
 // The scan of the file at `path` one way; the sink takes at most `capacity` matches
 // (0: all).
-Found scanOneWay(const std::string& path, const Matcher& matcher, const Way& way, std::size_t capacity = 0);
+Found scanOneWay(const std::string& path, const paksift::engine::Matcher& matcher, const Way& way, std::size_t capacity = 0);
 // The scan every way; each must find what the read window on the portable path finds.
-Found scanEveryWay(const std::string& path, const Query& query, const ConferenceNames& names = {},
+Found scanEveryWay(const std::string& path, const paksift::engine::Query& query, const paksift::engine::ConferenceNames& names = {},
                    std::size_t capacity = 0);
 
 // Whether one message matches, every way: the matcher on each search path, and, when the
 // text fills whole blocks as the header's block count says, the scan of a file of that
 // message alone. `header` is taken as stored (the conference rule is applied here).
-bool matchesEveryWay(const Query& query, MessageHeader header, std::string_view text,
-                     const ConferenceNames& names = {});
+bool matchesEveryWay(const paksift::engine::Query& query, paksift::qwk::MessageHeader header, std::string_view text,
+                     const paksift::engine::ConferenceNames& names = {});

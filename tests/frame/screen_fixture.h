@@ -21,39 +21,33 @@
 #include "paksift/search/search_menus.h"
 #include "paksift/state/search_settings.h"
 
-using namespace common;
-using namespace paksift::frame;
-using namespace paksift::packets;
-using namespace paksift::search;
-using namespace paksift::state;
-
 class ScreenTest : public testing::Test {
  protected:
   kit::ScriptedTerminal terminal{25};
 
   void SetUp() override {
     kit::videoInit(terminal);
-    resetProgramState();
-    resetSearchSettings();
-    setDefaultSettings();
-    resetSettingsPanel();
-    resetMainMenu();
-    resetStatusWindows();
-    resetConferenceTable();
-    resetPacketMenu();
-    resetSearchMenus();
+    paksift::state::resetProgramState();
+    paksift::state::resetSearchSettings();
+    common::setDefaultSettings();
+    paksift::state::resetSettingsPanel();
+    paksift::frame::resetMainMenu();
+    common::resetStatusWindows();
+    paksift::packets::resetConferenceTable();
+    paksift::packets::resetPacketMenu();
+    paksift::search::resetSearchMenus();
   }
   void TearDown() override {
     kit::resetMenus();
     kit::videoShutdown();
-    resetProgramState();
+    paksift::state::resetProgramState();
   }
 
 
  public:
   // Screen text of a row from a column on, without trailing blanks.
   static std::string textAt(int row, int col, int width = 80) {
-    return std::string(trimRight(kit::rowText(row).substr(col, width)));
+    return std::string(common::trimRight(kit::rowText(row).substr(col, width)));
   }
 
   // Screens as they were when F1 was pressed: a test queues F1 wherever it wants to see
@@ -68,7 +62,7 @@ class ScreenTest : public testing::Test {
   static std::string textIn(const kit::ScreenImage& shot, int row, int col, int width = 80) {
     std::string text;
     for (int c = col; c < col + width && c < kit::screenCols; ++c) text += static_cast<char>(cellIn(shot, row, c).ch);
-    return std::string(trimRight(text));
+    return std::string(common::trimRight(text));
   }
   // The text of the pop-up (NastyGram or Message) a shot shows, "" when none.
   static std::string popupIn(const kit::ScreenImage& shot) {

@@ -2,7 +2,9 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace common;
 using namespace paksift::packets;
+using namespace paksift::state;
 
 namespace {
 

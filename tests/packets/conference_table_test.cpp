@@ -12,6 +12,7 @@
 
 using namespace common;
 using namespace paksift::packets;
+using namespace paksift::qwk;
 using namespace paksift::state;
 
 namespace {

@@ -8,7 +8,9 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
 using namespace paksift::packets;
+using namespace paksift::state;
 
 namespace {
 

@@ -20,8 +20,6 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
-using namespace common;
-
 class PakconfTest : public testing::Test {
  protected:
   kit::ScriptedTerminal terminal{25, true};  // mouse support stays off unless a test turns it on
@@ -32,8 +30,8 @@ class PakconfTest : public testing::Test {
     kit::videoInit(terminal);
     kit::setSpeakerBackend(kit::SpeakerBackend::Recording);
     kit::clearSpeakerLog();
-    batchMode = 0;
-    setDefaultSettings();
+    common::batchMode = 0;
+    common::setDefaultSettings();
   }
   void TearDown() override {
     kit::resetMenus();
@@ -49,11 +47,11 @@ class PakconfTest : public testing::Test {
  public:
   // Screen text of a row from a column, without trailing blanks.
   static std::string textAt(int row, int col, int width = 80) {
-    return std::string(trimRight(kit::rowText(row).substr(col, width)));
+    return std::string(common::trimRight(kit::rowText(row).substr(col, width)));
   }
   // The title of a message pop-up and its text, as the screen shows them while it waits.
   static std::string popupText() {
-    return std::string(trim(kit::rowText(kit::windowTop() + 1).substr(kit::windowLeft() + 1,
+    return std::string(common::trim(kit::rowText(kit::windowTop() + 1).substr(kit::windowLeft() + 1,
                                                                       kit::windowRight() - kit::windowLeft() - 1)));
   }
 };

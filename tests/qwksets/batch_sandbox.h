@@ -14,11 +14,6 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
-using namespace common;
-using namespace paksift::qwk;
-using namespace paksift::qwksets;
-using namespace paksift::state;
-
 namespace batch_sandbox {
 
 namespace fs = std::filesystem;
@@ -26,18 +21,18 @@ namespace fs = std::filesystem;
 struct SetDefinition {
   std::string description{};
   std::string string1{}, string2{};
-  std::int16_t field1 = FieldEntireMessage, field2 = FieldEntireMessage;
+  std::int16_t field1 = paksift::state::FieldEntireMessage, field2 = paksift::state::FieldEntireMessage;
   std::int16_t negation = 0, logic = 0;
-  std::int16_t output = OutputScreen;
-  std::int16_t kind = PacketQwk;
+  std::int16_t output = paksift::state::OutputScreen;
+  std::int16_t kind = paksift::state::PacketQwk;
   std::int16_t filter = 0;
   std::string outputFile{};
   std::string conferenceName = "Paksift1";
 };
 
-inline QwkSetRecord recordOf(const SetDefinition& definition) {
-  resetSearchSettings();
-  auto& s = searchSettings;
+inline paksift::qwksets::QwkSetRecord recordOf(const SetDefinition& definition) {
+  paksift::state::resetSearchSettings();
+  auto& s = paksift::state::searchSettings;
   s.searchString1 = definition.string1;
   s.searchString2 = definition.string2;
   s.searchField1 = definition.field1;
@@ -49,8 +44,8 @@ inline QwkSetRecord recordOf(const SetDefinition& definition) {
   s.filterMode = definition.filter;
   s.outputFile = definition.outputFile;
   s.newConferenceName = definition.conferenceName;
-  programSettings.outputDirectory = "/tmp";
-  return makeQwkSetRecord(padDescription(definition.description));
+  common::programSettings.outputDirectory = "/tmp";
+  return paksift::qwksets::makeQwkSetRecord(paksift::qwksets::padDescription(definition.description));
 }
 
 inline packet::Message msg(int number, std::string from, std::string subject, int conference,
@@ -110,11 +105,11 @@ struct Sandbox {
 };
 
 inline std::string transcriptHead(const std::string& packetName) {
-  return "\n" + usageBannerLine() + "\n\nProcessing Qwksets on file: " + packetName + "\n";
+  return "\n" + paksift::state::usageBannerLine() + "\n\nProcessing Qwksets on file: " + packetName + "\n";
 }
 
 inline std::string descriptionLine(const std::string& description) {
-  return "\tQwkset Description: " + padDescription(description) + "\n";
+  return "\tQwkset Description: " + paksift::qwksets::padDescription(description) + "\n";
 }
 
 inline std::string headerOfOutput(const std::string& text, std::size_t at) {
@@ -122,13 +117,13 @@ inline std::string headerOfOutput(const std::string& text, std::size_t at) {
 }
 
 
-inline const SetDefinition filterMary{.description = "Filter Mary", .string1 = "mary", .field1 = FieldFrom, .filter = 1};
+inline const SetDefinition filterMary{.description = "Filter Mary", .string1 = "mary", .field1 = paksift::state::FieldFrom, .filter = 1};
 
 // Whether the MESSAGES.DAT in a directory holds Mary's message filtered.
 inline bool maryFiltered(const std::string& dir) {
   const std::string messages = packet::readFile(dir + "MESSAGES.DAT");
   const auto blocks = packet::headerBlocks(samplePacket());
-  return messages.substr(std::size_t(blocks[1]) * blockSize + hdr::from, 11) == "<A Nitwit!>";
+  return messages.substr(std::size_t(blocks[1]) * paksift::qwk::blockSize + paksift::qwk::hdr::from, 11) == "<A Nitwit!>";
 }
 
 

@@ -8,7 +8,10 @@
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
+using namespace common;
+using namespace paksift::packets;
 using namespace paksift::qwksets;
+using namespace paksift::state;
 
 namespace {
 

@@ -19,9 +19,6 @@
 #include "paksift/search/reader.h"
 #include "search_fixture.h"
 
-using namespace common;
-using namespace paksift::state;
-
 // The screen as it stood whenever the program asked for input, by the number of queued
 // events still waiting then: shotWith(0) is the screen when the queue ran out.
 class RecordingTerminal : public kit::ScriptedTerminal {
@@ -44,8 +41,8 @@ struct BrowseTest : SearchTest {
   void SetUp() override {
     SearchTest::SetUp();
     kit::videoInit(terminal);
-    setDefaultSettings();
-    resetStatusWindows();
+    common::setDefaultSettings();
+    common::resetStatusWindows();
   }
   void TearDown() override {
     kit::videoShutdown();
@@ -80,15 +77,15 @@ struct BrowseTest : SearchTest {
 };
 
 // Display lines "TO nnnn", "FROM nnnn", "SUBJ nnnn", all marked.
-inline std::vector<DisplayLine> numberedLines(int n) {
-  std::vector<DisplayLine> lines(static_cast<std::size_t>(n));
+inline std::vector<paksift::state::DisplayLine> numberedLines(int n) {
+  std::vector<paksift::state::DisplayLine> lines(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    DisplayLine& line = lines[static_cast<std::size_t>(i)];
+    paksift::state::DisplayLine& line = lines[static_cast<std::size_t>(i)];
     char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%c %-25s%-25s%-23s", static_cast<char>(matchMark),
+    std::snprintf(buffer, sizeof buffer, "%c %-25s%-25s%-23s", static_cast<char>(paksift::state::matchMark),
                   ("TO " + std::to_string(i)).c_str(), ("FROM " + std::to_string(i)).c_str(),
                   ("SUBJ " + std::to_string(i)).c_str());
-    std::copy_n(buffer, displayLineLength + 1, line.begin());
+    std::copy_n(buffer, paksift::state::displayLineLength + 1, line.begin());
   }
   return lines;
 }

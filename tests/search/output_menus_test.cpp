@@ -6,7 +6,9 @@
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
+using namespace common;
 using namespace paksift::search;
+using namespace paksift::state;
 
 namespace {
 

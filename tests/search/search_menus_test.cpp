@@ -4,6 +4,8 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace common;
+using namespace paksift::packets;
 using namespace paksift::search;
 using namespace paksift::state;
 

@@ -5,6 +5,7 @@
 
 #include "frame/screen_fixture.h"
 
+using namespace common;
 using namespace paksift::state;
 
 namespace {

@@ -10,8 +10,6 @@
 
 #include "paksift/qwk/packet_files.h"
 
-using namespace paksift::qwk;
-
 namespace packet {
 
 struct Message {
@@ -57,7 +55,7 @@ struct Packet {
 // blanks to whole blocks.
 std::string messageText(const Message& m);
 // The 128-byte header of a message whose text takes (blocks - 1) blocks.
-MessageHeader messageHeader(const Message& m, int blocks);
+paksift::qwk::MessageHeader messageHeader(const Message& m, int blocks);
 // Header and text blocks of one message.
 std::string messageBytes(const Message& m);
 // MESSAGES.DAT: block 0 (a producer line padded with blanks) and the messages.
