@@ -12,32 +12,15 @@ program="$build/paksift"
 fixture="$(dirname "$0")/../../demo/packets/DEMO.QWK"
 
 source "$(dirname "$0")/lib.bash"
+source "$(dirname "$0")/mouse_steps.bash"
 cp "$build/pkunzip" "$build/pkzip" "$work/"
 cp "$fixture" "$work/DEMO.QWK"
-
-at() {
-  click "$1" "$2"
-  sleep 0.2
-}
-type_line() {
-  tm send-keys -t e2e -l "$1"
-  tm send-keys -t e2e Enter
-  sleep 0.2
-}
 
 start_terminal 25 xterm-256color
 tm send-keys -t e2e "clear; ./paksift; echo \"ended with \$?\"" Enter
 wait_for "Current Search Settings"
 
-at 0 4                     # Input Packet
-wait_for "De-Archiver"
-at 2 5                     # Select File
-wait_for "Source Directory for QWK/REP Files:"
-at 4 20                    # the left button accepts the field
-wait_for "[Select File]"
-expect_at 5 4 "DEMO.QWK"
-at 5 6                     # the packet
-wait_for "$work/DEMO.QWK"
+click_demo_packet
 
 at 0 20                    # Search Options
 wait_for "Multiple Search"
