@@ -32,17 +32,5 @@ wait_for "Begin Search"
 tm send-keys -t e2e Escape
 wait_for "ended with 0"
 
-mkdir "$work/before" "$work/after"
-"$work/pkunzip" "$demo/DEMO.REP" "$work/before" >/dev/null
-"$work/pkunzip" "$work/DEMO.REP" "$work/after" >/dev/null
-reply=$(ls "$work/after")
-# One byte differs: the active flag of the reply read, 0xE1 (octal 341) to 0xE2 (342).
-changes=$(cmp -l "$work/before/$reply" "$work/after/$reply" || true)
-[[ $(wc -l <<<"$changes") == 1 ]] || fail "expected one changed byte, got: $changes"
-read -r position old new <<<"$changes"
-offset=$((position - 1))
-[[ $old == 341 && $new == 342 ]] || fail "byte $offset went from $old to $new"
-(( offset % 128 == 122 )) || fail "the changed byte $offset is not a header's byte 122"
-subject=$(dd if="$work/after/$reply" bs=1 skip=$((offset - 122 + 71)) count=24 2>/dev/null)
-[[ $subject == "Re: Anyone up for chess?" ]] || fail "the killed reply is '$subject'"
+expect_one_reply_killed "Re: Anyone up for chess?"
 echo "PASS"

@@ -85,3 +85,22 @@ heading() {
 saved_messages() {
   grep -c "^<=====" "$1" || true
 }
+
+# The re-packed DEMO.REP differs from the bundled one in one byte: the active flag of
+# the reply whose Subject is given, 0xE1 (octal 341) to 0xE2 (342), at byte 122 of its
+# header.
+expect_one_reply_killed() {
+  local subject=$1 reply changes position old new offset killed
+  rm -rf "$work/before" "$work/after" && mkdir "$work/before" "$work/after"
+  "$work/pkunzip" "$demo/DEMO.REP" "$work/before" >/dev/null
+  "$work/pkunzip" "$work/DEMO.REP" "$work/after" >/dev/null
+  reply=$(ls "$work/after")
+  changes=$(cmp -l "$work/before/$reply" "$work/after/$reply" || true)
+  [[ $(wc -l <<<"$changes") == 1 ]] || fail "expected one changed byte, got: $changes"
+  read -r position old new <<<"$changes"
+  offset=$((position - 1))
+  [[ $old == 341 && $new == 342 ]] || fail "byte $offset went from $old to $new"
+  (( offset % 128 == 122 )) || fail "the changed byte $offset is not a header's byte 122"
+  killed=$(dd if="$work/after/$reply" bs=1 skip=$((offset - 122 + 71)) count=${#subject} 2>/dev/null)
+  [[ $killed == "$subject" ]] || fail "the killed reply is '$killed'"
+}
