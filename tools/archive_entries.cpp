@@ -83,6 +83,29 @@ std::string flatName(std::string_view path) {
   return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
+namespace {
+
+std::string_view folderOf(std::string_view name) {
+  const auto sep = name.find_last_of("/\\");
+  return sep == std::string_view::npos ? std::string_view() : name.substr(0, sep + 1);
+}
+
+}  // namespace
+
+std::string replacingName(std::string_view old, std::string_view fileName) {
+  return std::string(folderOf(old)) + std::string(fileName);
+}
+
+void CommonFolder::see(std::string_view entryName) {
+  const std::string_view folder = folderOf(entryName);
+  if (!seen_) {
+    seen_ = true;
+    folder_ = folder;
+  } else if (folder != folder_) {
+    mixed_ = true;
+  }
+}
+
 std::string printable(std::string_view name) {
   std::string out;
   for (char c : name) {

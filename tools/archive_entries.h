@@ -45,6 +45,21 @@ EntryCheck checkEntry(archive_entry* entry);
 
 // The last part of an entry path, with '/' or '\' as separators.
 std::string flatName(std::string_view path);
+// The entry name a file that replaces the entry `old` goes in under: the file's base
+// name in old's folder, so a packet whose files lie in a folder keeps them together.
+std::string replacingName(std::string_view old, std::string_view fileName);
+
+// The folder every file entry of an archive lies in ("pkt/"), seen entry by entry; empty
+// when they lie at the top or in different folders. New files go there.
+class CommonFolder {
+ public:
+  void see(std::string_view entryName);
+  std::string folder() const { return mixed_ ? std::string() : folder_; }
+
+ private:
+  bool seen_ = false, mixed_ = false;
+  std::string folder_;
+};
 // A name made safe to print on a terminal: control characters and DEL written as
 // \xNN escapes.
 std::string printable(std::string_view name);

@@ -155,6 +155,7 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
     outcome.error = std::move(f.text);
     return outcome;
   };
+  CommonFolder common;
   for (; rc == ARCHIVE_OK || rc == ARCHIVE_WARN; rc = archive_read_next_header(r, &entry)) {
     const char* raw = archive_entry_pathname(entry);
     std::string name = raw ? raw : "";
@@ -165,7 +166,9 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
       continue;
     }
     if (type == AE_IFREG) {
+      common.see(name);
       if (NewFile* f = files.find(flatName(name))) {
+        f->name = replacingName(name, f->name);
         if (!f->written) {
           if (Failure e = writeNewFile(w, *f); e.status) return fail(std::move(e));
           ++outcome.entries;
@@ -181,6 +184,7 @@ PackOutcome packOther(const std::string& packet, int oldFd, int fd, NewFiles& fi
   }
   for (NewFile& f : files.all()) {
     if (f.written) continue;
+    f.name = common.folder() + f.name;
     if (Failure e = writeNewFile(w, f); e.status) return fail(std::move(e));
     ++outcome.entries;
   }

@@ -50,6 +50,7 @@ PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files) {
     }
     return part.status == 0;
   };
+  CommonFolder common;
   if (old) {
     while (old->next()) {
       const ZipEntry& entry = old->entry();
@@ -58,7 +59,9 @@ PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files) {
         continue;
       }
       if (entry.type == EntryType::File) {
+        common.see(entry.name);
         if (NewFile* file = files.find(flatName(entry.name))) {
+          file->name = replacingName(entry.name, file->name);
           if (!file->written && !add(putFile(writer, *file, old))) return outcome;
           continue;
         }
@@ -69,8 +72,11 @@ PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files) {
     }
     if (!old->error().empty()) return {statusOldArchive, outcome.entries, old->error()};
   }
-  for (NewFile& file : files.all())
-    if (!file.written && !add(putFile(writer, file, nullptr))) return outcome;
+  for (NewFile& file : files.all()) {
+    if (file.written) continue;
+    file.name = common.folder() + file.name;
+    if (!add(putFile(writer, file, nullptr))) return outcome;
+  }
   if (!writer.close()) return {statusWriteFailed, outcome.entries, writer.error()};
   return outcome;
 }

@@ -14,7 +14,9 @@ constexpr int hostUnix = 3;
 
 EntryType typeOf(const std::string& name, std::uint16_t madeBy, std::uint32_t external) {
   const std::uint32_t mode = external >> 16;
-  if ((madeBy >> 8) == hostUnix && mode != 0) {
+  // A mode of bare permissions (no file-type bits, as some writers store) says nothing of
+  // the type: the name and the DOS attributes decide, as for other hosts.
+  if ((madeBy >> 8) == hostUnix && (mode & S_IFMT) != 0) {
     if (S_ISLNK(mode)) return EntryType::Link;
     if (S_ISDIR(mode)) return EntryType::Directory;
     if (!S_ISREG(mode)) return EntryType::Special;

@@ -52,6 +52,11 @@ int runBatch() {
     common::nastyGram("Unable to read PAKSIFT.SET!");
     return BatchNotRun;
   }
+  // A file without one whole set (empty, or cut short) defines none: nothing would run.
+  if (sets->empty()) {
+    common::nastyGram("There are no QwkSets defined!");
+    return BatchNotRun;
+  }
   // Under /b the start-up loaded the table as a message packet.
   std::int16_t loadedKind = state::PacketQwk;
   if (!state::bypassUnpack) {
@@ -60,8 +65,7 @@ int runBatch() {
       packets::reportArchiverError("Unarchiver", code);
       return BatchNotRun;
     }
-    loadedKind =
-        sets->empty() ? state::searchSettings.packetKind : recordWord(sets->front(), qwkset::packetKind);
+    loadedKind = recordWord(sets->front(), qwkset::packetKind);
     // Reported, but the run's status counts only the sets' own steps.
     static_cast<void>(loadConferencesForKind(loadedKind));
   }

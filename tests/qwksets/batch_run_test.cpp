@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "batch_sandbox.h"
 
@@ -119,18 +121,24 @@ TEST(BatchRun, FailuresEndTheRunWithTheirMessage) {
     std::vector<std::string> args;
     bool writePacket, writeSets;
     std::string expectedTail;
+    std::optional<std::string> setFileBytes = std::nullopt;  // PAKSIFT.SET as it stands
   };
   const Case cases[] = {
       {"no packet given", {"/q"}, false, true,
        "\t\tNastygram: You must define an input packet!\n"},
       {"no set file", {"/q=X.QWK"}, true, false,
        "\t\tNastygram: There are no QwkSets defined!\n"},
+      {"an empty set file", {"/q=X.QWK"}, true, false,
+       "\t\tNastygram: There are no QwkSets defined!\n", ""},
+      {"a set file cut short in its first set", {"/q=X.QWK"}, true, false,
+       "\t\tNastygram: There are no QwkSets defined!\n", std::string(200, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     if (c.writePacket) box.writeZippedQwk(samplePacket(), "X.QWK");
     if (c.writeSets) box.writeSets({{.description = "any", .string1 = "a"}});
+    if (c.setFileBytes) packet::writeFile(box.bin + "PAKSIFT.SET", *c.setFileBytes);
     auto run = box.run(c.args);
     std::string packetName = c.args[0].size() > 3 ? c.args[0].substr(3) : "";
     EXPECT_EQ(run.output, transcriptHead(packetName) + c.expectedTail);

@@ -89,6 +89,29 @@ TEST(Pkunzip, RefusesEntriesThatLeaveTheDirectory) {
   }
 }
 
+// Some ZIP writers (Python's zipfile.writestr among them) store a Unix mode of bare
+// permissions, with no file-type bits. Such an entry is a file, or a directory when its
+// name ends with "/", as other unzip programs take it; it is not refused as special.
+TEST(Pkunzip, EntriesWithoutAFileTypeAreFilesOrDirectoriesByName) {
+  TempDir dir;
+  const std::string work = dir.subdir("w");
+  writeArchive(dir.file("p.qwk"), {{"pkt/", "", AE_IFDIR}, {"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "messages"}});
+  std::string bytes = packet::readFile(dir.file("p.qwk"));
+  const std::string central("PK\x01\x02", 4);
+  int patched = 0;
+  for (std::size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 4)) {
+    bytes[at + 5] = 3;  // made by Unix
+    bytes[at + 40] = static_cast<char>(0x80);  // the mode, upper half of the external attributes: 0600
+    bytes[at + 41] = 0x01;
+    ++patched;
+  }
+  ASSERT_EQ(patched, 3);
+  packet::writeFile(dir.file("p.qwk"), bytes);
+  ToolRun run = runTool("pkunzip", {"p.qwk", "w"}, dir);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(directoryFiles(work), (Entries{{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "messages"}}));
+}
+
 TEST(Pkunzip, ReplacesFilesButNeverWritesThroughThem) {
   TempDir dir;
   std::string work = dir.subdir("w");
@@ -159,6 +182,31 @@ TEST(Pkzip, UpdateKeepsOldEntriesAndReplacesChangedOnes) {
   for (const auto& f : fs::directory_iterator(dir.path)) names.push_back(f.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"P.QWK", "w"}));
+}
+
+// A packet whose files lie in a folder keeps them there: a changed file goes back
+// under its old entry's folder and a new one joins them, in either writer. Files in
+// different folders leave new ones at the top.
+TEST(Pkzip, AChangedFileStaysInItsFolder) {
+  for (const bool tarGz : {false, true}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    TempDir dir;
+    const std::string work = dir.subdir("w");
+    writeArchive(dir.file("P.QWK"), {{"pkt/CONTROL.DAT", "control"}, {"pkt/MESSAGES.DAT", "old messages"}}, tarGz);
+    packet::writeFile(work + "CONTROL.DAT", "control");
+    packet::writeFile(work + "MESSAGES.DAT", "new messages");
+    packet::writeFile(work + "005.NDX", "index");
+    ToolRun run = runTool("pkzip", {"-es", "-u", "P.QWK", "w/*.*"}, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(readArchive(dir.file("P.QWK")),
+              (Entries{{"pkt/CONTROL.DAT", "control"}, {"pkt/MESSAGES.DAT", "new messages"}, {"pkt/005.NDX", "index"}}));
+
+    writeArchive(dir.file("M.QWK"), {{"a/CONTROL.DAT", "control"}, {"b/MESSAGES.DAT", "old messages"}}, tarGz);
+    run = runTool("pkzip", {"-es", "-u", "M.QWK", "w/*.*"}, dir);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(readArchive(dir.file("M.QWK")),
+              (Entries{{"a/CONTROL.DAT", "control"}, {"b/MESSAGES.DAT", "new messages"}, {"005.NDX", "index"}}));
+  }
 }
 
 TEST(Pkzip, FailureLeavesTheOldPacketUntouched) {
