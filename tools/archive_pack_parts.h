@@ -52,7 +52,7 @@ struct PackOutcome {
 };
 
 // Writes a ZIP into out: the entries of old (may be null) whose file is unchanged
-// copied as they are, changed and new files deflated.
+// copied as they are, changed and new files deflated, old's comment kept.
 PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files);
 
 // Writes into fd the old packet in its own format (ZIP where libarchive cannot write

@@ -77,7 +77,7 @@ PackOutcome packZip(ZipReader* old, std::FILE* out, NewFiles& files) {
     file.name = common.folder() + file.name;
     if (!add(putFile(writer, file, nullptr))) return outcome;
   }
-  if (!writer.close()) return {statusWriteFailed, outcome.entries, writer.error()};
+  if (!writer.close(old ? old->comment() : std::string())) return {statusWriteFailed, outcome.entries, writer.error()};
   return outcome;
 }
 

@@ -66,6 +66,16 @@ bool ZipReader::next() {
   return true;
 }
 
+std::string ZipReader::comment() {
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(zip_, &info) != UNZ_OK || info.size_comment == 0) return {};
+  std::string text(info.size_comment, '\0');
+  const int n = unzGetGlobalComment(zip_, text.data(), static_cast<uLong>(text.size()));
+  if (n < 0) return {};
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
 bool ZipReader::plain() {
   bool plain = true;
   while (plain && next()) plain = !entry_.encrypted && (entry_.method == 0 || entry_.method == Z_DEFLATED);

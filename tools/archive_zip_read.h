@@ -46,6 +46,8 @@ class ZipReader {
   bool readRaw(const ByteSink& sink);
   // Passes the current entry's contents to sink, checking size and CRC-32.
   bool readContents(const ByteSink& sink);
+  // The archive's comment (a BBS often puts its advertisement there); empty if none.
+  std::string comment();
   const std::string& error() const { return error_; }
 
  private:

@@ -128,9 +128,9 @@ bool ZipWriter::fileCrc(const std::string& name, int fd, std::uint64_t size, std
   return true;
 }
 
-bool ZipWriter::close() {
+bool ZipWriter::close(const std::string& comment) {
   errno = 0;
-  const int rc = zipClose(zip_, nullptr);
+  const int rc = zipClose(zip_, comment.empty() ? nullptr : comment.c_str());
   zip_ = nullptr;
   if (rc != ZIP_OK) return fail("cannot write the central directory");
   return true;

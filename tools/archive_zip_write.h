@@ -29,8 +29,9 @@ class ZipWriter {
   // The CRC-32 of the first size bytes of fd; false with error() set when they cannot
   // be read.
   bool fileCrc(const std::string& name, int fd, std::uint64_t size, std::uint32_t& crc);
-  // Writes the central directory. The stream still needs its flush.
-  bool close();
+  // Writes the central directory and the archive's comment. The stream still needs its
+  // flush.
+  bool close(const std::string& comment = {});
   const std::string& error() const { return error_; }
 
  private:

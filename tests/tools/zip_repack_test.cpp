@@ -92,6 +92,26 @@ TEST(Pkzip, CopiesUnchangedEntriesAndCompressesChangedOnes) {
   expectUnzipAccepts("P.QWK", dir);
 }
 
+// The archive's comment (where a BBS puts its advertisement) survives a re-pack.
+TEST(Pkzip, KeepsTheArchiveComment) {
+  TempDir dir;
+  const std::string work = dir.subdir("w");
+  writeArchive(dir.file("P.QWK"), {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "old"}});
+  // The end-of-central-directory record closes the file; its last field is the comment
+  // length, then the comment.
+  std::string bytes = packet::readFile(dir.file("P.QWK"));
+  const std::string comment = "Call the Best BBS at 555-0199!";
+  ASSERT_EQ(bytes.substr(bytes.size() - 22, 4), std::string("PK\x05\x06", 4));
+  bytes[bytes.size() - 2] = static_cast<char>(comment.size());
+  packet::writeFile(dir.file("P.QWK"), bytes + comment);
+  packet::writeFile(work + "MESSAGES.DAT", "new");
+  ToolRun run = runTool("pkzip", {"-es", "-u", "P.QWK", "w/*.*"}, dir);
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_TRUE(packet::readFile(dir.file("P.QWK")).ends_with(comment));
+  EXPECT_EQ(readArchive(dir.file("P.QWK")), (ArchiveEntries{{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "new"}}));
+  expectUnzipAccepts("P.QWK", dir);
+}
+
 // Packets written from nothing and over old ones are ZIP archives that unzip and
 // libarchive both read, empty files and directories included.
 TEST(Pkzip, WritesZipArchivesOtherProgramsRead) {
