@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)hasConferences();
   const int number = addConference("Fuzzed");
   if (number < 0) return 0;
-  const std::string rewritten =
+  const std::optional<std::string> rewritten =
       controlDatWithConference(memoryStream(control).get(), conferenceTable.highestIndex, number, "Fuzzed");
-  (void)readConferences(memoryStream(rewritten).get());
+  if (rewritten) (void)readConferences(memoryStream(*rewritten).get());
   return 0;
 }

@@ -26,9 +26,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Copy up to count lines unchanged; stops early at the end of the input.
-void copyLines(std::FILE* in, std::string& out, long count, std::string& line) {
-  for (long i = 0; i < count && readControlLine(in, line); ++i) out += line;
+// Copy up to count lines unchanged; false when the input ends first.
+bool copyLines(std::FILE* in, std::string& out, long count, std::string& line) {
+  for (long i = 0; i < count; ++i) {
+    if (!readControlLine(in, line)) return false;
+    out += line;
+  }
+  return true;
 }
 
 // Everything up to the end of the input, unchanged.
@@ -46,14 +50,19 @@ void dropLastConference() {
 
 }  // namespace
 
-std::string controlDatWithConference(std::FILE* in, long highest, int newNumber, std::string_view name) {
+std::optional<std::string> controlDatWithConference(std::FILE* in, long highest, int newNumber,
+                                                    std::string_view name) {
   std::string next, line;
-  copyLines(in, next, 10, line);
-  readControlLine(in, line);  // the old count, replaced
-  next += std::to_string(highest) + "\r\n";
-  copyLines(in, next, 2 * highest, line);
-  next += std::to_string(newNumber) + "\r\n";
-  next.append(name).append("\r\n");
+  // Ten lines, the count line and the pairs before the new one must all be there:
+  // a file cut short or with line ends that are not line feeds is not rewritten.
+  if (!copyLines(in, next, 10, line) || !readControlLine(in, line)) return std::nullopt;
+  // New lines end the way the file's own do.
+  const std::string_view lineEnd = line.ends_with("\r\n") || !line.ends_with("\n") ? "\r\n" : "\n";
+  next.append(std::to_string(highest)).append(lineEnd);
+  if (!copyLines(in, next, 2 * highest, line)) return std::nullopt;
+  if (!next.ends_with('\n')) next.append(lineEnd);  // the file's last line had no line end
+  next.append(std::to_string(newNumber)).append(lineEnd);
+  next.append(name).append(lineEnd);
   copyRest(in, next, line);
   return next;
 }
@@ -73,11 +82,15 @@ bool rewriteControlDat(int newNumber) {
     common::nastyGram("Unable to Open New CONTROL.DAT");
     return false;
   }
-  const std::string next = controlDatWithConference(in.get(), conferenceTable.highestIndex, newNumber,
-                                                    state::searchSettings.newConferenceName);
+  const std::optional<std::string> next = controlDatWithConference(
+      in.get(), conferenceTable.highestIndex, newNumber, state::searchSettings.newConferenceName);
   const bool readFailed = std::ferror(in.get()) != 0;
   in.reset();
-  if (readFailed || !out.write(next) || !out.commit().empty()) {
+  if (!readFailed && !next) {
+    common::nastyGram("CONTROL.DAT is damaged; no conference was added!");
+    return false;
+  }
+  if (readFailed || !out.write(*next) || !out.commit().empty()) {
     common::nastyGram(readFailed ? "Unable to Open Original CONTROL.DAT"
                                  : "Unable to Open New CONTROL.DAT");
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ namespace paksift::packets {
 state::OutputOutcome createConference(std::span<const std::uint32_t> matchBlocks);
 // The text of CONTROL.DAT read from `in` with its count line set to `highest` and the
 // pair (newNumber, name) inserted after the first `highest` pairs; the rest is copied
-// unchanged. Shows nothing; a read error is left in the file's error flag.
-std::string controlDatWithConference(std::FILE* in, long highest, int newNumber, std::string_view name);
+// unchanged. Nothing when the file ends before those pairs (cut short, or lines not
+// ended by line feeds). Shows nothing; a read error is left in the file's error flag.
+std::optional<std::string> controlDatWithConference(std::FILE* in, long highest, int newNumber,
+                                                    std::string_view name);
 // Add the table's last entry (number newNumber, newConferenceName) to CONTROL.DAT in the
 // packet directory. The file is replaced only when the new one is complete; false (after
 // a NastyGram) when it could not be.

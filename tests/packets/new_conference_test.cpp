@@ -70,6 +70,16 @@ class NewConferenceTest : public testing::Test {
     loadConferences(dir.prefix());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
+  // A packet directory of its own holding this CONTROL.DAT, loaded (what loading says
+  // is not checked here).
+  void loadIn(const TempDir& d, const std::string& control) {
+    workDirPrefix = d.prefix();
+    resetConferenceTable();
+    packet::writeFile(d.file("CONTROL.DAT"), control);
+    testing::internal::CaptureStdout();
+    loadConferences(d.prefix());
+    testing::internal::GetCapturedStdout();
+  }
   std::string create(const std::vector<std::uint32_t>& blocks) {
     testing::internal::CaptureStdout();
     createConference(blocks);
@@ -184,6 +194,57 @@ TEST_F(NewConferenceTest, RewriteCopiesWhatTheTableDidNotRead) {
             "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n2\r\n0\r\nA\r\n1\r\nB\r\n2\r\nPaksift1\r\n");
 }
 
+// A CONTROL.DAT that ends before the pairs the new one follows, or whose lines do not
+// end in line feeds, is not rewritten: the conference is refused and nothing changes.
+TEST_F(NewConferenceTest, ADamagedControlDatIsNotRewritten) {
+  const std::string head = "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string control;
+  } cases[] = {
+      {"cut short before the count line", head},
+      {"a number without its name", head + "\r\n\r\n2\r\n0\r\n"},
+      {"carriage returns only", "B\r\r\r\r1,ID\r\r\r\r\r\r0\r0\rMain\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    loadIn(d, c.control);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(createConference(std::vector<std::uint32_t>{1}), OutputOutcome::Failed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\t\tWorking...\n\t\tNastygram: CONTROL.DAT is damaged; no conference was added!\n");
+    EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), c.control);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(d.path)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"CONTROL.DAT"});
+    EXPECT_EQ(packetChanged, 0);
+  }
+}
+
+// The lines added end the way the file's own do, and a last line without a line end
+// gets one before them.
+TEST_F(NewConferenceTest, NewLinesEndLikeTheFilesOwn) {
+  const struct {
+    const char* what;
+    std::string control, expected;
+  } cases[] = {
+      {"line feeds only", "B\n\n\n\n1,ID\n\n\n\n\n\n0\n0\nMain\n",
+       "B\n\n\n\n1,ID\n\n\n\n\n\n1\n0\nMain\n1\nPaksift1\n"},
+      {"no line end after the last name", "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n0\r\n0\r\nMain",
+       "B\r\n\r\n\r\n\r\n1,ID\r\n\r\n\r\n\r\n\r\n\r\n1\r\n0\r\nMain\r\n1\r\nPaksift1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    loadIn(d, c.control);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(createConference(std::vector<std::uint32_t>{1}), OutputOutcome::Done);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), c.expected);
+  }
+}
+
 // Limits the size of files this process writes for one scope, so that a write fails
 // even for the superuser.
 struct FileSizeLimit {
@@ -227,12 +288,7 @@ TEST_F(NewConferenceTest, FailuresLeaveThePacketAsItWas) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    workDirPrefix = d.prefix();
-    resetConferenceTable();
-    packet::writeFile(d.file("CONTROL.DAT"), originalControl);
-    testing::internal::CaptureStdout();
-    loadConferences(d.prefix());
-    testing::internal::GetCapturedStdout();
+    loadIn(d, originalControl);
     c.damage(d);
     testing::internal::CaptureStdout();
     {
