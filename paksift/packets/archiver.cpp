@@ -160,6 +160,10 @@ int unpackPacket(const std::string& packetPath) {
                      {packetArgument(packetPath), workDirectory});
 }
 
+bool unpackedPacketReplaced(const std::string& path) {
+  return unpackedIdentity && unpackedPath == path && identityOf(path) != unpackedIdentity;
+}
+
 bool noteComingChange() {
   if (state::bypassUnpack || workDirState() != WorkDirState::Directory) return true;
   const std::string error = writeKeepNote(unpackedPath.empty() ? state::inputPacket : unpackedPath);
@@ -174,8 +178,7 @@ void noteChangeNotMade() {
 int repackPacket() {
   // Another program replaced or changed the packet since it was unpacked (a mail
   // downloader fetched the next one): packing the old files over it would lose its mail.
-  if (unpackedIdentity && unpackedPath == state::inputPacket &&
-      identityOf(state::inputPacket) != unpackedIdentity) {
+  if (unpackedPacketReplaced(state::inputPacket)) {
     common::nastyGram(state::inputPacket + " has changed since it was unpacked!");
     keepChangedFiles();
     return -1;

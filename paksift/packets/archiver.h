@@ -14,6 +14,9 @@ inline constexpr const char* workDirPath = "./scanwork/";
 // 0 means success; otherwise the unarchiver's exit code (-1: it could not be started,
 // or ./scanwork could not be used, after a NastyGram saying why).
 int unpackPacket(const std::string& packetPath);
+// The packet at `path` is the one in ./scanwork, but its file is no longer the one
+// unpacked (another program replaced or rewrote it since).
+bool unpackedPacketReplaced(const std::string& path);
 // A change to the unpacked packet is about to be written: before it is, a note in the
 // work directory names the packet, so that no later run empties the changes away should
 // this one be killed. A failure to write the note is reported and returns false.

@@ -56,7 +56,11 @@ void pickPacket() {
     common::nastyGram(replies ? "No \"*.REP\" Files Found!" : "No \"*.QWK\" Files Found!");
     return;
   }
-  if (picked.status != PickStatus::Chosen || picked.path == unpackedPacket) return;
+  if (picked.status != PickStatus::Chosen) return;
+  // The packet already unpacked is not unpacked again, unless another program has
+  // replaced it since: then the work directory holds old mail, and the new file is
+  // unpacked (changes made to the old one are kept aside first).
+  if (picked.path == unpackedPacket && !unpackedPacketReplaced(picked.path)) return;
 
   const int code = unpackPacket(picked.path);
   if (code == 0) {

@@ -1,5 +1,10 @@
 #include "paksift/search/text_output.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +13,7 @@
 #include "paksift/packets/conference_table.h"
 #include "common/confirm.h"
 #include "paksift/state/search_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/printer.h"
 
 namespace paksift::search {
@@ -30,6 +36,47 @@ bool writeMarked(const state::MatchList& matches, qwk::PacketStream& packetStrea
   for (int i = 0; i < matches.count(); ++i)
     if (matches.marked(i)) ok = writeMessage(matches.blocks[static_cast<std::size_t>(i)], packetStream, out) && ok;
   return ok;
+}
+
+enum class SaveResult { Saved, NotOpened, WriteFailed };
+using WriteTo = std::function<bool(std::FILE*)>;
+
+// ASCII (New) replaces its file as a whole: the old one stays until the new one is
+// complete, so a failure (a full disk) leaves no part of a file. Anything but a plain
+// file (a link, a device, a FIFO) is written into directly.
+SaveResult saveAsNewFile(const std::string& path, const WriteTo& write) {
+  struct stat st {};
+  const bool plainOrNone = ::lstat(path.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+  if (!plainOrNone) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return SaveResult::NotOpened;
+    const bool ok = write(out);
+    return std::fclose(out) == 0 && ok ? SaveResult::Saved : SaveResult::WriteFailed;
+  }
+  platform::AtomicFile file(path);
+  const int fd = file.fd() < 0 ? -1 : ::dup(file.fd());
+  std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (!out) {
+    if (fd >= 0) ::close(fd);
+    return SaveResult::NotOpened;
+  }
+  bool ok = write(out);
+  ok = std::fclose(out) == 0 && ok;
+  return ok && file.commit().empty() ? SaveResult::Saved : SaveResult::WriteFailed;
+}
+
+// ASCII (Append) adds to its file; a save that fails takes back what it added, so no
+// half message is left at the end of the user's file.
+SaveResult saveAppended(const std::string& path, const WriteTo& write) {
+  std::FILE* out = std::fopen(path.c_str(), "ab");
+  if (!out) return SaveResult::NotOpened;
+  struct stat before {};
+  const bool plain = ::fstat(::fileno(out), &before) == 0 && S_ISREG(before.st_mode);
+  bool ok = write(out);
+  ok = std::fflush(out) == 0 && ok;
+  if (!ok && plain) static_cast<void>(::ftruncate(::fileno(out), before.st_size));
+  ok = std::fclose(out) == 0 && ok;
+  return ok ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 
 }  // namespace
@@ -65,18 +112,16 @@ state::OutputOutcome saveMarkedMessages(const state::MatchList& matches, qwk::Pa
   common::ConfirmPrompt prompt(12, 10, 16, 50, "\n  Save Marked Messages to file? Y/N ");
   if (!prompt) return state::OutputOutcome::Declined;
   common::StatusWindow saving(16, 40, "Saving");
-  std::FILE* out = std::fopen(state::searchSettings.outputFile.c_str(), append ? "ab" : "wb");
-  if (!out) {
-    saving.close();
-    prompt.close();
+  const WriteTo write = [&](std::FILE* out) { return writeMarked(matches, packetStream, out); };
+  const std::string& path = state::searchSettings.outputFile;
+  const SaveResult result = append ? saveAppended(path, write) : saveAsNewFile(path, write);
+  saving.close();
+  prompt.close();
+  if (result == SaveResult::NotOpened) {
     common::nastyGram("Unable to open that file!");
     return state::OutputOutcome::Failed;
   }
-  bool ok = writeMarked(matches, packetStream, out);
-  ok = std::fclose(out) == 0 && ok;
-  saving.close();
-  prompt.close();
-  if (!ok) {
+  if (result == SaveResult::WriteFailed) {
     common::nastyGram("Error writing output file!");
     return state::OutputOutcome::Failed;
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "kit/window.h"
 #include "common/popups.h"
 #include "paksift/state/settings_panel.h"
+#include "support/file_size_limit.h"
 #include "support/packet_builder.h"
 #include "paksift/state/program_state.h"
 #include "paksift/packets/conference_table.h"
@@ -244,20 +244,6 @@ TEST_F(NewConferenceTest, NewLinesEndLikeTheFilesOwn) {
     EXPECT_EQ(packet::readFile(d.file("CONTROL.DAT")), c.expected);
   }
 }
-
-// Limits the size of files this process writes for one scope, so that a write fails
-// even for the superuser.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 TEST_F(NewConferenceTest, FailuresLeaveThePacketAsItWas) {
   struct Case {

@@ -111,6 +111,51 @@ TEST_F(PacketMenu, ChangedPacketThatCannotBePackedBackIsKeptAside) {
   EXPECT_FALSE(fs::exists("scanwork/003.NDX"));
 }
 
+// Picked again after another program replaced it (a mail downloader fetched the next
+// packet under the same name), the packet is unpacked again; changes made to the old
+// one are kept aside first, never packed over the new file.
+TEST_F(PacketMenu, APacketReplacedOnDiskIsUnpackedAgain) {
+  packet::Packet next;
+  next.messages.resize(1);
+  next.messages[0].lines = {"the next packet"};
+  const std::string nextFiles = work.subdir("next");
+  packet::writeQwk(next, nextFiles);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "with changes" : "unchanged");
+    shots.clear();
+    terminal.pushKeys({Down, Enter});
+    pickPacket();
+    if (changed) {
+      packet::writeFile("scanwork/003.NDX", "changed");
+      packetChanged = 1;
+    }
+    // Written beside it and renamed over it, as downloaders do.
+    packet::zipDirectory(nextFiles, packets + "NEXT.TMP");
+    fs::rename(packets + "NEXT.TMP", packetPath);
+    const std::string replaced = packet::readFile(packetPath);
+    // With changes, two pop-ups: each is recorded (F1) and closed.
+    if (changed)
+      terminal.pushKeys({Down, Enter, F1, Enter, F1, Enter});
+    else
+      terminal.pushKeys({Down, Enter});
+    pickPacket();
+    EXPECT_EQ(terminal.pending(), 0u);
+    EXPECT_NE(packet::readFile("scanwork/MESSAGES.DAT").find("the next packet"), std::string::npos);
+    EXPECT_EQ(packet::readFile(packetPath), replaced);
+    if (changed) {
+      EXPECT_EQ(popups(), (std::vector<std::string>{packetPath + " has changed since it was unpacked!",
+                                                    "Changes kept in ./scanwork-kept1"}));
+      EXPECT_EQ(packet::readFile("scanwork-kept1/003.NDX"), "changed");
+      EXPECT_EQ(packetChanged, 0);
+    } else {
+      EXPECT_TRUE(popups().empty());
+    }
+    // The next round starts from the original packet.
+    packet::zipDirectory(work.path + "/src/", packets + "ORIG.TMP");
+    fs::rename(packets + "ORIG.TMP", packetPath);
+  }
+}
+
 TEST_F(PacketMenu, NoPacketsInTheDirectory) {
   struct Case {
     std::int16_t kind;

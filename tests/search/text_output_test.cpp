@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "paksift/search/scan.h"
 #include "paksift/search/text_output.h"
 #include "search_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/packet_builder.h"
 #include "support/temp_dir.h"
 
@@ -213,6 +217,49 @@ TEST_F(SaveRun, FailuresAreReported) {
   for (const Case& c : cases) {
     searchSettings.outputFile = c.file;
     EXPECT_EQ(scan(), c.transcript);
+  }
+}
+
+// A save that fails part way (the file size limit standing in for a full disk) leaves
+// the file as it was: a new one is not there, an old one keeps its contents, an appended
+// one loses only what this save added; nothing else is left in the folder.
+TEST_F(SaveRun, AFailedSaveLeavesTheFileAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string path = dir.file("out.txt");
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir.path)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  struct Case {
+    const char* what;
+    int method;
+    std::optional<std::string> before;
+  };
+  const Case cases[] = {
+      {"a new file", OutputAsciiNew, std::nullopt},
+      {"a new file over an old one", OutputAsciiNew, "old contents"},
+      {"an appended file", OutputAsciiAppend, "old line without end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    if (c.before) packet::writeFile(path, *c.before);
+    const std::vector<std::string> namesBefore = names();
+    searchSettings.outputMethod = static_cast<std::int16_t>(c.method);
+    searchSettings.outputFile = path;
+    std::string transcript;
+    {
+      FileSizeLimit limit(200);  // less than one message as written
+      transcript = scan();
+    }
+    EXPECT_EQ(transcript, "\t\tScanning...\n\t\tSaving...\n\t\tNastygram: Error writing output file!\n");
+    if (c.before)
+      EXPECT_EQ(packet::readFile(path), *c.before);
+    else
+      EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(names(), namesBefore);
   }
 }
 
