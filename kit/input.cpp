@@ -3,6 +3,7 @@
 #include "kit/input.h"
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <map>
 
@@ -107,8 +108,10 @@ Event nextEvent(int timeoutMs) {
     }
     if (raw && !terminalFits()) {
       // Typed blind while only the too-small notice shows: dropped, so that no key
-      // acts on a screen the user could not see.
+      // acts on a screen the user could not see. Ctrl-C alone ends the program, as an
+      // interrupt does: a terminal that cannot grow leaves no other way out.
       if (raw->kind == InputEvent::Kind::Mouse) input.held = raw->mouse.buttons;
+      if (raw->kind == InputEvent::Kind::Key && raw->key == keys::CtrlC) std::raise(SIGINT);
       continue;
     }
     if (!raw || raw->kind == InputEvent::Kind::Idle) {

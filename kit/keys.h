@@ -26,6 +26,7 @@ constexpr KeyCode Delete = 0x5300;
 constexpr KeyCode F1 = 0x3B00;
 constexpr KeyCode F10 = 0x4400;
 constexpr KeyCode AltZ = 0x2C00;
+constexpr KeyCode CtrlC = 0x2E03;
 constexpr KeyCode KeypadPlus = 0x4E2B;
 constexpr KeyCode KeypadMinus = 0x4A2D;
 }  // namespace keys

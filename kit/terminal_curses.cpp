@@ -253,7 +253,7 @@ class CursesTerminal : public Terminal {
   // The one-line notice shown instead of a screen the terminal cannot hold.
   void showTooSmall(int rows) {
     char text[64];
-    std::snprintf(text, sizeof text, "Terminal too small: %dx%d needed", screenCols, rows);
+    std::snprintf(text, sizeof text, "Terminal too small: %dx%d needed; Ctrl-C ends", screenCols, rows);
     erase();
     attrset(A_NORMAL);
     mvaddnstr(0, 0, text, std::max(COLS, 1));

@@ -2,7 +2,8 @@
 # The terminal survives resizing and signals: shrinking below 80x25 shows a notice, and
 # growing back shows the same screen, the keys typed meanwhile dropped unseen; TERM, and
 # TSTP followed by CONT and fg, leave the terminal as the shell expects and redraw the
-# whole screen. Usage: resize_and_signals.sh <build dir>
+# whole screen; started in a terminal a row short, the programs end with Ctrl-C.
+# Usage: resize_and_signals.sh <build dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -86,4 +87,22 @@ start_program
 kill -TERM "$(program_pid)"
 wait_for "ended with 143"
 expect_modes "1 0 0"
+
+# A terminal a row short of the screen (80x24, the size many open at): the notice says
+# how to leave, every other key is dropped, and Ctrl-C ends each program as an interrupt
+# does, the terminal given back.
+cp "$build/pakconf" "$work/pakconf"
+resize 80 24
+# (pakconf ends by the signal itself, and an interactive shell would then drop the rest
+# of the command line: a shell of its own reports the status.)
+for run in ./paksift ./pakconf; do
+  tm send-keys -t e2e "clear; bash -c '$run; echo \"ended with \$?\"'" Enter
+  wait_for "Terminal too small: 80x25 needed; Ctrl-C ends"
+  tm send-keys -t e2e Escape
+  sleep 0.3
+  tm capture-pane -p -t e2e | grep -qF "ended with" && fail "$run acted on Esc while too small"
+  tm send-keys -t e2e C-c
+  wait_for "ended with 130"
+  expect_modes "1 0 0"
+done
 echo "PASS"

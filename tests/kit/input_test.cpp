@@ -181,16 +181,24 @@ TEST_F(CursesInputTest, TimeoutKeysAndMouseBytes) {
   EXPECT_TRUE(release.mouse.held.empty());
 }
 
+// The actions of the signals catchShutdownSignals changes, put back at the end of a test.
+struct SavedSignalActions {
+  static constexpr int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
+  struct sigaction actions[4] {};
+  SavedSignalActions() {
+    for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &actions[i]);
+  }
+  ~SavedSignalActions() {
+    for (int i = 0; i < 4; ++i) sigaction(signals[i], &actions[i], nullptr);
+  }
+};
+
 }  // namespace
 
 // A shutdown signal ends the next wait for input with Interrupted, so that the program
 // unwinds to its shutdown; the waits after it answer Esc at once.
 TEST(InputInterrupt, AShutdownSignalEndsTheWaitThenEveryWaitAnswersEsc) {
-  struct sigaction savedTerm {}, savedHup {}, savedInt {}, savedPipe {};
-  sigaction(SIGTERM, nullptr, &savedTerm);
-  sigaction(SIGHUP, nullptr, &savedHup);
-  sigaction(SIGINT, nullptr, &savedInt);
-  sigaction(SIGPIPE, nullptr, &savedPipe);
+  const SavedSignalActions saved;
   kit::ScriptedTerminal term;
   kit::videoInit(term);
   term.pushKey(keys::Enter);
@@ -209,20 +217,12 @@ TEST(InputInterrupt, AShutdownSignalEndsTheWaitThenEveryWaitAnswersEsc) {
   EXPECT_EQ(term.pending(), 1u);  // the queued key was never read
   kit::detail::resetShutdownSignal();
   kit::videoShutdown();
-  sigaction(SIGTERM, &savedTerm, nullptr);
-  sigaction(SIGHUP, &savedHup, nullptr);
-  sigaction(SIGINT, &savedInt, nullptr);
-  sigaction(SIGPIPE, &savedPipe, nullptr);
 }
 
 // After a hang-up, the programs the shutdown starts (the re-pack) survive the hang-ups
 // that follow it, as the shell's own when it exits.
 TEST(InputInterrupt, ProgramsStartedAfterAHangUpSurviveTheNextOne) {
-  struct sigaction savedTerm {}, savedHup {}, savedInt {}, savedPipe {};
-  sigaction(SIGTERM, nullptr, &savedTerm);
-  sigaction(SIGHUP, nullptr, &savedHup);
-  sigaction(SIGINT, nullptr, &savedInt);
-  sigaction(SIGPIPE, nullptr, &savedPipe);
+  const SavedSignalActions saved;
   kit::catchShutdownSignals();
   std::raise(SIGHUP);
   EXPECT_TRUE(kit::terminalHungUp());
@@ -232,8 +232,24 @@ TEST(InputInterrupt, ProgramsStartedAfterAHangUpSurviveTheNextOne) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.lastLine, "alive");
   kit::detail::resetShutdownSignal();
-  sigaction(SIGTERM, &savedTerm, nullptr);
-  sigaction(SIGHUP, &savedHup, nullptr);
-  sigaction(SIGINT, &savedInt, nullptr);
-  sigaction(SIGPIPE, &savedPipe, nullptr);
+}
+
+// While the terminal is too small for the screen, Ctrl-C ends the run as an interrupt
+// from outside would, the one key that is not dropped.
+TEST(InputInterrupt, CtrlCEndsARunTheTerminalIsTooSmallFor) {
+  const SavedSignalActions saved;
+  kit::ScriptedTerminal term;
+  kit::videoInit(term);
+  kit::catchShutdownSignals();
+  term.pushResize(80, 24);
+  term.pushKeys({keys::Down, keys::CtrlC, keys::Enter});
+  try {
+    kit::nextEvent();
+    ADD_FAILURE() << "the wait did not end";
+  } catch (const kit::Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal, SIGINT);
+  }
+  EXPECT_EQ(term.pending(), 1u);  // the Enter after it was never read
+  kit::detail::resetShutdownSignal();
+  kit::videoShutdown();
 }
