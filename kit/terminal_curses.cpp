@@ -94,12 +94,21 @@ class CursesTerminal : public Terminal {
       : in_(in), out_(out), processTerminal_(processTerminal) {
     utf8_ = setUpLocale();
     screen_ = newterm(termType, out, in);
+    const char* name = termType ? termType : std::getenv("TERM");
     if (!screen_) {
-      const char* name = termType ? termType : std::getenv("TERM");
       std::fprintf(stderr, "Cannot open the terminal (TERM=%s).\n", name ? name : "");
       std::exit(1);
     }
     set_term(screen_);
+    // A terminal that cannot place the cursor (TERM=dumb) would show menus and windows
+    // as lines run together: refused as one that is not known.
+    if (capability("cup").empty()) {
+      endwin();
+      delscreen(screen_);
+      std::fprintf(stderr, "Cannot open the terminal (TERM=%s): it cannot place the cursor.\n",
+                   name ? name : "");
+      std::exit(1);
+    }
     raw();
     noecho();
     nonl();

@@ -44,8 +44,17 @@ std::pair<std::string, int> runOnTerminal(const std::string& term) {
 
 }  // namespace
 
-TEST(TerminalStart, AnUnknownTerminalTypeIsNamed) {
-  const auto [output, status] = runOnTerminal("no-such-terminal");
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(output.find("Cannot open the terminal (TERM=no-such-terminal)."), std::string::npos) << output;
+TEST(TerminalStart, AnUnknownOrBlindTerminalTypeIsNamed) {
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"no-such-terminal", "Cannot open the terminal (TERM=no-such-terminal)."},
+      {"dumb", "Cannot open the terminal (TERM=dumb): it cannot place the cursor."},
+  };
+  for (const auto& c : cases) {
+    const auto [output, status] = runOnTerminal(c.term);
+    EXPECT_EQ(status, 1) << c.term;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
 }
